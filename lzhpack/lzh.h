@@ -1,0 +1,84 @@
+// lzh.h - the LZSS-Huffman codec of lzhpack, as a library.
+//
+// The compressed file is what BBSes exchange, so every bit is fixed: an optional CRC-16
+// word (little-endian), the text's length as 32 bits little-endian, then the code (LZSS
+// over a 2048-byte window with a 60-byte look-ahead, coded with an adaptive Huffman
+// code). Nothing in the file says whether the CRC word is there: writer and reader must
+// agree on `crc_mode`.
+//
+// The codec does no file I/O: it reads from a ByteSource and writes to a ByteSink, in
+// blocks, through buffers of its own. A Session holds all the state of one run (model,
+// bit buffers, window, dictionary trees); every encode or decode starts it afresh, so one
+// Session can code many buffers, one after another. Sessions are independent: one per
+// thread. Nothing here prints, throws or calls exit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace lzh {
+
+// Where the codec reads bytes from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to n bytes; returns how many. 0 means the end of the input (or a read error,
+  // which the codec treats the same way).
+  virtual std::size_t read(std::uint8_t* data, std::size_t n) = 0;
+};
+
+// Where the codec writes bytes to.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Appends n bytes; false when they were not all taken (a failed write).
+  virtual bool write(const std::uint8_t* data, std::size_t n) = 0;
+  // Overwrites the first n bytes of what this run wrote (the CRC word, written last);
+  // false on failure. Only the encoder calls it, and only with crc_mode on.
+  virtual bool rewrite_start(const std::uint8_t* data, std::size_t n) = 0;
+};
+
+enum class Status {
+  ok,            // done; for a decode, also when the length field is 0
+  write_failed,  // the sink refused bytes
+  damaged,       // the compressed data ends before its CRC word, length field or code is complete
+  crc_mismatch,  // decoded whole, but the CRC word does not match (crc_mode on)
+  too_large,     // the text is 2^32 bytes or longer: the length field cannot hold it
+};
+
+class Session;
+struct SessionDeleter { void operator()(Session*) const noexcept; };
+using SessionPtr = std::unique_ptr<Session, SessionDeleter>;
+
+// Obtains the storage of one coding session (dictionary link arrays, window, model).
+// Returns null when the memory cannot be had.
+SessionPtr new_session() noexcept;
+
+// Compresses `text_size` bytes read from `text` into `out`: CRC word placeholder (when
+// crc_mode), length field, code, and the real CRC word last. too_large, with nothing
+// written, when text_size >= 2^32. If `text` ends early, the missing bytes are not coded
+// (the length field still says text_size).
+Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size,
+                     ByteSink& out, bool crc_mode);
+
+// Expands a compressed stream from `code`, appending the text to `out`. The whole text
+// is written before the CRC is compared, so on crc_mismatch (and on damaged) the caller
+// decides what becomes of the output.
+Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc_mode);
+
+// ---- In memory ----------------------------------------------------------------------
+
+// The offset just past the first `lines` line feeds of `text`, or -1 when it holds fewer.
+std::int64_t skip_lines(std::span<const std::uint8_t> text, unsigned lines);
+
+// Compresses a buffer; the result is the whole compressed file.
+Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::vector<std::uint8_t>& out);
+
+// Expands a whole compressed file, appending the text to `out`.
+Status expand(std::span<const std::uint8_t> code, bool crc_mode, std::vector<std::uint8_t>& out);
+Status expand(std::span<const std::uint8_t> code, bool crc_mode, ByteSink& out);
+
+}  // namespace lzh
