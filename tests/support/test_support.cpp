@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,8 @@ std::string crlf(const std::string& text) {
   return out;
 }
 
+bool limits_supported() { return true; }
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir, const std::vector<Limit>& limits) {
   int pipe_fds[2];
@@ -80,7 +83,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (!work_dir.empty() && chdir(work_dir.c_str()) != 0) _exit(125);
     for (const Limit& limit : limits) {
       rlimit rl{limit.value, limit.value};
-      if (setrlimit(limit.resource, &rl) != 0) _exit(126);
+      int resource = limit.kind == Limit::file_size ? RLIMIT_FSIZE : RLIMIT_NOFILE;
+      if (setrlimit(resource, &rl) != 0) _exit(126);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -1,8 +1,6 @@
 // test_support.h - helpers shared by the unit and end-to-end tests.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,11 +33,13 @@ std::vector<std::string> list_dir(const std::filesystem::path& dir);
 // Text as a DOS file holds it: every "\n" becomes "\r\n".
 std::string crlf(const std::string& text);
 
-// A resource limit set in the child before it starts the program.
+// A resource limit set in the child before it starts the program (POSIX only: tests
+// that need one skip themselves where limits_supported() is false).
 struct Limit {
-  int resource;  // RLIMIT_FSIZE, RLIMIT_NOFILE, ...
-  rlim_t value;
+  enum Kind { file_size, open_files } kind;
+  unsigned long value;  // bytes for file_size, descriptors for open_files
 };
+bool limits_supported();
 
 struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally
