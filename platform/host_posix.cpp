@@ -1,0 +1,167 @@
+// host_posix.cpp - DOS path and file rules on a POSIX host.
+//
+// POSIX names are case-sensitive and its separator is "/", so each path is resolved
+// component by component: a component that exists as written is taken as it is; otherwise
+// the directory is scanned for an entry equal to it ignoring ASCII case, the first by byte
+// order when several match. Once a component matches nothing, the rest is kept as written
+// (a file about to be created gets its name as written). Renames use the kernel's
+// no-replace flag, falling back to link + unlink where the file system lacks it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos_file.h"
+
+namespace platform {
+
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The name on disk in `dir` for `name`, ignoring case; empty when there is none.
+std::string find_in_directory(const std::string& dir, std::string_view name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  while (dirent* entry = readdir(d)) {
+    std::string_view candidate(entry->d_name);
+    if (equal_ignoring_case(candidate, name) && (best.empty() || candidate < best))
+      best = candidate;
+  }
+  closedir(d);
+  return best;
+}
+
+bool is_regular_file(const std::string& path, struct stat& st) {
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string host_path(std::string_view dos_path) {
+  std::string result;
+  bool resolving = true;
+  std::size_t i = 0;
+  while (i < dos_path.size()) {
+    char c = dos_path[i];
+    if (c == '/' || c == '\\') {
+      result += '/';
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < dos_path.size() && dos_path[end] != '/' && dos_path[end] != '\\') ++end;
+    std::string_view name = dos_path.substr(i, end - i);
+    i = end;
+    if (resolving && name != "." && name != "..") {
+      std::string as_written = result + std::string(name);
+      if (!entry_exists(as_written)) {
+        std::string on_disk = find_in_directory(result, name);
+        if (on_disk.empty()) {
+          resolving = false;
+        } else {
+          result += on_disk;
+          continue;
+        }
+      }
+    }
+    result += name;
+  }
+  return result;
+}
+
+std::FILE* open_file(std::string_view dos_path, const char* mode) {
+  std::string path = host_path(dos_path);
+  std::string binary_mode = std::string(mode) + "b";
+  std::FILE* file = std::fopen(path.c_str(), binary_mode.c_str());
+  if (file == nullptr) return nullptr;
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+bool file_exists(std::string_view dos_path) {
+  struct stat st;
+  return is_regular_file(host_path(dos_path), st);
+}
+
+std::optional<std::uint64_t> file_size(std::string_view dos_path) {
+  struct stat st;
+  if (!is_regular_file(host_path(dos_path), st)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool rename_no_replace(std::string_view from, std::string_view to) {
+  std::string source = host_path(from);
+  std::string target = host_path(to);
+  // host_path has found any entry that differs from `to` only in letter case.
+  if (!entry_exists(source) || entry_exists(target)) return false;
+#ifdef SYS_renameat2
+  constexpr unsigned RENAME_NOREPLACE_FLAG = 1;
+  if (syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(),
+              RENAME_NOREPLACE_FLAG) == 0)
+    return true;
+  if (errno != ENOSYS && errno != EINVAL) return false;
+#endif
+  if (link(source.c_str(), target.c_str()) != 0) {
+    // File systems without hard links (FAT on a memory card): the check above is all
+    // the protection left.
+    if (errno != EPERM && errno != EOPNOTSUPP) return false;
+    return std::rename(source.c_str(), target.c_str()) == 0;
+  }
+  if (unlink(source.c_str()) != 0) {
+    unlink(target.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool remove_file(std::string_view dos_path) {
+  return unlink(host_path(dos_path).c_str()) == 0;
+}
+
+bool truncate_file(std::string_view dos_path, std::uint64_t size) {
+  return truncate(host_path(dos_path).c_str(), static_cast<off_t>(size)) == 0;
+}
+
+bool flush_to_disk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  return fsync(fileno(file)) == 0;
+}
+
+bool flush_directory_of(std::string_view dos_path) {
+  std::string path = host_path(dos_path);
+  std::size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+// platform_test.cpp - the DOS file conventions: text mode, paths, letter case, renames.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "tests/support/test_support.h"
+
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+namespace {
+
+// Reads the whole file as lines of at most `max_chars` characters.
+std::vector<std::string> read_lines(const std::string& path, std::size_t max_chars) {
+  platform::TextReader reader(platform::open_file(path, "r"));
+  EXPECT_TRUE(reader.is_open());
+  std::vector<std::string> lines;
+  std::vector<char> buf(max_chars + 1);
+  while (std::size_t n = reader.read_line(buf.data(), max_chars)) lines.emplace_back(buf.data(), n);
+  EXPECT_FALSE(reader.read_error());
+  return lines;
+}
+
+struct TextCase {
+  const char* name;
+  std::string bytes;
+  std::size_t max_chars;
+  std::vector<std::string> lines;
+};
+
+class TextRead : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextRead, TranslatesAndCutsLines) {
+  TempDir dir;
+  write_file(dir / "t.txt", GetParam().bytes);
+  EXPECT_EQ(read_lines(dir / "t.txt", GetParam().max_chars), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextRead,
+    ::testing::Values(
+        TextCase{"crlf_and_lf", "one\r\ntwo\nthree", 80, {"one\n", "two\n", "three"}},
+        TextCase{"lone_cr_kept", "a\rb\r\r\nc\r", 80, {"a\rb\r\n", "c\r"}},
+        TextCase{"ctrl_z_ends_file", "one\r\ntw\x1Ao\r\nlost\r\n", 80, {"one\n", "tw"}},
+        TextCase{"ctrl_z_after_cr", "x\r\x1A\n", 80, {"x\r"}},
+        TextCase{"pieces_of_a_long_line", "abcdefg\r\nhi\r\n", 3, {"abc", "def", "g\n", "hi\n"}},
+        // The newline counts among the characters: a CR LF that completes a piece is one.
+        TextCase{"piece_ends_at_newline", "abc\r\nd", 4, {"abc\n", "d"}},
+        TextCase{"cr_at_piece_limit", "ab\rc\r\n", 3, {"ab\r", "c\n"}},
+        TextCase{"eight_bit_and_nul", std::string("\xE9\x80\0z\r\n", 6), 80,
+                 {std::string("\xE9\x80\0z\n", 5)}},
+        TextCase{"empty_file", "", 80, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextWrite, EveryNewlineBecomesCrLf) {
+  TempDir dir;
+  {
+    platform::TextWriter writer(platform::open_file(dir / "out.txt", "w"));
+    writer.write("S line\n");
+    writer.write(std::string("\r\xFF\0", 3));
+    writer.write("\n\n");
+    EXPECT_TRUE(writer.close());
+  }
+  EXPECT_EQ(read_file(dir / "out.txt"), std::string("S line\r\n\r\xFF\0\r\n\r\n", 15));
+}
+
+TEST(TextWrite, AppendGoesAfterExistingContent) {
+  TempDir dir;
+  write_file(dir / "mail.in", "old\r\n");
+  platform::TextWriter writer(platform::open_file(dir / "mail.in", "a"));
+  writer.write("new\n");
+  EXPECT_TRUE(writer.sync());
+  EXPECT_TRUE(writer.close());
+  EXPECT_EQ(read_file(dir / "mail.in"), "old\r\nnew\r\n");
+}
+
+TEST(TextWrite, WriteToUnopenedWriterFails) {
+  platform::TextWriter writer(nullptr);
+  writer.write("x");
+  EXPECT_FALSE(writer.ok());
+  EXPECT_FALSE(writer.close());
+}
+
+#ifndef _WIN32
+TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "bbs" / "info");
+  write_file(dir.path() / "bbs" / "info" / "info.007", "x");
+  std::string root = dir.path().string();
+  EXPECT_EQ(platform::host_path(root + "\\BBS\\INFO\\INFO.007"), root + "/bbs/info/info.007");
+  EXPECT_EQ(platform::host_path(root + "/Bbs\\info/Info.007"), root + "/bbs/info/info.007");
+  EXPECT_TRUE(platform::file_exists(root + "\\BBS\\INFO\\INFO.007"));
+  EXPECT_EQ(platform::file_size(root + "/BBS/INFO/INFO.007"), 1u);
+  // A drive letter is an ordinary name.
+  EXPECT_EQ(platform::host_path("C:\\BBS"), "C:/BBS");
+}
+
+TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
+  TempDir dir;
+  write_file(dir / "mail.IN", "b");
+  write_file(dir / "Mail.in", "a");
+  EXPECT_EQ(platform::host_path(dir / "MAIL.IN"), dir / "Mail.in");
+  // An exact match wins over the order.
+  EXPECT_EQ(platform::host_path(dir / "mail.IN"), dir / "mail.IN");
+}
+
+TEST(Paths, NewFileGetsTheNameAsWrittenInTheDirectoryOnDisk) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "spool");
+  std::FILE* f = platform::open_file(dir / "SPOOL\\New.Msg", "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(test_support::list_dir(dir.path() / "spool"), std::vector<std::string>{"New.Msg"});
+  // A missing directory is not created.
+  EXPECT_EQ(platform::open_file(dir / "nodir/x", "w"), nullptr);
+}
+
+TEST(Files, OpenRefusesDirectoriesAndMissingFiles) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "sub");
+  EXPECT_EQ(platform::open_file(dir / "SUB", "r"), nullptr);
+  EXPECT_EQ(platform::open_file(dir / "missing", "r"), nullptr);
+  EXPECT_FALSE(platform::file_exists(dir / "sub"));
+  EXPECT_EQ(platform::file_size(dir / "missing"), std::nullopt);
+}
+
+TEST(Files, RenameNeverReplacesInAnyLetterCase) {
+  TempDir dir;
+  write_file(dir / "msg", "message");
+  write_file(dir / "msg.bak", "older");
+  EXPECT_FALSE(platform::rename_no_replace(dir / "MSG", dir / "MSG.BAK"));
+  EXPECT_EQ(read_file(dir / "msg"), "message");
+  EXPECT_EQ(read_file(dir / "msg.bak"), "older");
+  ASSERT_TRUE(platform::remove_file(dir / "MSG.bak"));
+  EXPECT_TRUE(platform::rename_no_replace(dir / "MSG", dir / "msg.BAK"));
+  EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"msg.BAK"});
+  EXPECT_FALSE(platform::rename_no_replace(dir / "missing", dir / "other"));
+}
+
+TEST(Files, TruncateRemoveAndSync) {
+  TempDir dir;
+  write_file(dir / "f", "abcdef");
+  EXPECT_TRUE(platform::truncate_file(dir / "F", 2));
+  EXPECT_EQ(read_file(dir / "f"), "ab");
+  std::FILE* f = platform::open_file(dir / "f", "a");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(platform::flush_to_disk(f));
+  std::fclose(f);
+  EXPECT_TRUE(platform::flush_directory_of(dir / "f"));
+  EXPECT_TRUE(platform::remove_file(dir / "F"));
+  EXPECT_FALSE(platform::remove_file(dir / "F"));
+}
+#endif
+
+}  // namespace
