@@ -1,7 +1,7 @@
 // pathline_rewrite.cpp - fuzz target: the whole rewrite of a message, on arbitrary bytes.
 //
-// The message is rewritten from memory to memory through the same text reader and writer
-// the program uses. The checks hold for every input and do not rebuild the Path line:
+// The message is rewritten between two temporary files through the same text reader and
+// writer the program uses. The checks hold for every input and do not rebuild the Path line:
 // whatever the bytes, the lines after the Path line are the message's own lines after
 // its routing block, unchanged, the first line and the subject lead the output, the last
 // routing line stands whole before the Path line, and the path text stays within 999
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +26,26 @@ namespace {
     if (!(condition)) std::abort(); \
   } while (0)
 
-std::FILE* open_bytes(std::string& bytes) { return fmemopen(bytes.data(), bytes.size(), "rb"); }
+// A stream that reads `bytes` (a temporary file: portable, and it behaves like the disk).
+std::FILE* open_bytes(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  CHECK(file != nullptr);
+  CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  std::rewind(file);
+  return file;
+}
+
+std::string read_back(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, file)) bytes.append(buf, n);
+  return bytes;
+}
 
 // The text as the reads return it: the first line, the subject, then lines of at most
-// LINE_LENGTH characters. Empty pieces mean the text ended there.
-std::vector<std::string> read_pieces(std::string bytes) {
+// LINE_LENGTH characters.
+std::vector<std::string> read_pieces(const std::string& bytes) {
   platform::TextReader in(open_bytes(bytes));
   CHECK(in.is_open());
   std::vector<std::string> pieces;
@@ -44,24 +58,21 @@ std::vector<std::string> read_pieces(std::string bytes) {
   return pieces;
 }
 
-std::string translated(std::string bytes) {
+std::string translated(const std::string& bytes) {
   std::string text;
-  for (const std::string& piece : read_pieces(std::move(bytes))) text += piece;
+  for (const std::string& piece : read_pieces(bytes)) text += piece;
   return text;
 }
 
-std::string rewritten(std::string input) {
-  char* out_data = nullptr;
-  std::size_t out_size = 0;
-  {
-    platform::TextReader in(open_bytes(input));
-    platform::TextWriter out(open_memstream(&out_data, &out_size));
-    CHECK(in.is_open() && out.is_open());
-    CHECK(pathline::rewrite_message(in, out));
-    CHECK(out.close());
-  }
-  std::unique_ptr<char, decltype(&std::free)> owner(out_data, &std::free);
-  return std::string(out_data, out_size);
+std::string rewritten(const std::string& input) {
+  std::FILE* out_file = std::tmpfile();
+  CHECK(out_file != nullptr);
+  platform::TextReader in(open_bytes(input));
+  platform::TextWriter out(out_file);
+  CHECK(pathline::rewrite_message(in, out));
+  CHECK(out.ok() && std::fflush(out_file) == 0);
+  std::string bytes = read_back(out_file);  // still open: the writer closes it
+  return bytes;
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
