@@ -25,7 +25,7 @@ bool copy_back(const std::string& backup, const std::string& message, bool& crea
   // `message` is already the name on disk and no longer exists; opening it through
   // open_file would look it up again and could land on a sibling that differs only in
   // letter case.
-  platform::TextWriter out(std::fopen(message.c_str(), "wb"));
+  platform::TextWriter out(platform::open_host_file(message, "w"));
   created = out.is_open();
   if (!created) return false;
   bool copied = rewrite_message(in, out);
