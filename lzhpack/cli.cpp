@@ -11,6 +11,7 @@
 #include "lzhpack/cli.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "lzhpack/file_stream.h"
@@ -34,18 +35,18 @@ struct OutputBefore {
   std::optional<std::uint64_t> length;   // known for a regular file only
 };
 
-OutputBefore look_at_output(std::string_view name) {
+OutputBefore look_at_output(const std::string& path) {
   std::error_code ec;
-  auto type = std::filesystem::symlink_status(platform::host_path(name), ec).type();
+  auto type = std::filesystem::symlink_status(path, ec).type();
   // When the entry cannot be looked at, take it as existing: it is then never removed.
-  return {type != std::filesystem::file_type::not_found, platform::file_size(name)};
+  return {type != std::filesystem::file_type::not_found, platform::file_size(path)};
 }
 
-void put_back(std::string_view name, const OutputBefore& before) {
+void put_back(const std::string& path, const OutputBefore& before) {
   if (!before.existed)
-    platform::remove_file(name);
+    platform::remove_file(path);
   else if (before.length)
-    platform::truncate_file(name, *before.length);
+    platform::truncate_file(path, *before.length);
 }
 
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
@@ -72,9 +73,10 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
 
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
   const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
-  const std::string_view output_name = args[2];
-  const OutputBefore before = look_at_output(output_name);
-  FileSink output(platform::open_file(output_name, "a+"));
+  // The name is looked up once, so the file put back is the file that was written.
+  const std::string output_path = platform::host_path(args[2]);
+  const OutputBefore before = look_at_output(output_path);
+  FileSink output(platform::open_host_file(output_path, "a+"));
   if (!output.is_open()) return EXIT_FAILED;
 
   const lzh::Status status = lzh::decode_stream(session, input, output, crc_mode);
@@ -85,7 +87,7 @@ int decode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
       return closed ? EXIT_SUCCEEDED : EXIT_FAILED;
     case lzh::Status::crc_mismatch:
     case lzh::Status::damaged:
-      put_back(output_name, before);
+      put_back(output_path, before);
       return EXIT_FAILED;
     default:
       return EXIT_FAILED;
