@@ -42,7 +42,7 @@ TEST(Dictionary, AllSpacesReplacesTheEqualString) {
   d->tree_insert(101);
   EXPECT_EQ(d->match_length, 60);
   EXPECT_EQ(d->match_position, 0);
-  EXPECT_EQ(d->tree_right[2081], 101);
+  EXPECT_EQ(d->tree_right(2081), 101);
   EXPECT_EQ(d->tree_parent[101], 2081);
   EXPECT_EQ(d->tree_parent[100], NIL);
 }
@@ -89,8 +89,7 @@ TEST(Dictionary, DeleteOfAbsentPositionChangesNothing) {
   d->tree_insert(10);
   const auto before = *d;
   d->tree_delete(11);
-  EXPECT_EQ(d->tree_left, before.tree_left);
-  EXPECT_EQ(d->tree_right, before.tree_right);
+  EXPECT_EQ(d->tree_links, before.tree_links);
   EXPECT_EQ(d->tree_parent, before.tree_parent);
 }
 
@@ -104,13 +103,13 @@ TEST(Dictionary, DeleteMovesALeftChildWithoutRightChildUp) {
   store(*d, 40, "MT");
   for (int r : {10, 20, 30, 40}) d->tree_insert(r);
   const int root = ROOT_BASE + 'M';
-  ASSERT_EQ(d->tree_left[10], 20);
-  ASSERT_EQ(d->tree_right[20], NIL);
+  ASSERT_EQ(d->tree_left(10), 20);
+  ASSERT_EQ(d->tree_right(20), NIL);
   d->tree_delete(10);
-  EXPECT_EQ(d->tree_right[root], 20);
+  EXPECT_EQ(d->tree_right(root), 20);
   EXPECT_EQ(d->tree_parent[20], root);
-  EXPECT_EQ(d->tree_left[20], 30);
-  EXPECT_EQ(d->tree_right[20], 40);
+  EXPECT_EQ(d->tree_left(20), 30);
+  EXPECT_EQ(d->tree_right(20), 40);
   EXPECT_EQ(d->tree_parent[40], 20);
   EXPECT_EQ(d->tree_parent[30], 20);
   EXPECT_EQ(d->tree_parent[10], NIL);
@@ -124,14 +123,14 @@ void expect_valid_trees(const Dictionary& d) {
   for (int root = ROOT_BASE; root < ROOT_BASE + 256; ++root) {
     std::vector<int> in_order;
     std::vector<int> stack;
-    int node = d.tree_right[root];
+    int node = d.tree_right(root);
     if (node != NIL) {
       ASSERT_EQ(d.tree_parent[node], root);
     }
     while (node != NIL || !stack.empty()) {
       while (node != NIL) {
         stack.push_back(node);
-        const int l = d.tree_left[node];
+        const int l = d.tree_left(node);
         if (l != NIL) {
           ASSERT_EQ(d.tree_parent[l], node);
         }
@@ -141,7 +140,7 @@ void expect_valid_trees(const Dictionary& d) {
       stack.pop_back();
       ASSERT_EQ(d.text_buf[node], root - ROOT_BASE);
       in_order.push_back(node);
-      const int r = d.tree_right[node];
+      const int r = d.tree_right(node);
       if (r != NIL) {
         ASSERT_EQ(d.tree_parent[r], node);
       }
