@@ -40,7 +40,8 @@ else
   find /usr/share/doc -name copyright -type f -print0 | sort -z | xargs -0 cat >"$work/text"
   text_name="/usr/share/doc/*/copyright"
 fi
-head -c 4000000 /dev/urandom >"$work/random"
+# Random bytes from a fixed seed, so every run compresses the same file.
+perl -e 'srand(1); print pack("C*", map { int(rand(256)) } 1 .. 4000000)' >"$work/random"
 
 # lzhpack leaves out at least one leading line: give it one in front of the same bytes.
 with_header() { { echo "header line"; cat "$1"; } >"$1.lzin"; }
