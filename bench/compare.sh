@@ -29,7 +29,9 @@ trap 'rm -rf "$work"' EXIT
 # The text: the plain-text documentation of Debian's vim-runtime package, several MB.
 vimdoc() { ls /usr/share/vim/vim*/doc/*.txt 2>/dev/null | head -n 1; }
 if [ -z "$(vimdoc)" ] && command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q vim-runtime </dev/null >/dev/null 2>&1 || true
+  export DEBIAN_FRONTEND=noninteractive
+  { apt-get install -y -q vim-runtime || { apt-get update -q && apt-get install -y -q vim-runtime; }; } \
+    </dev/null >/dev/null 2>&1 || true
 fi
 if [ -n "$(vimdoc)" ]; then
   dir="$(dirname "$(vimdoc)")"
@@ -75,6 +77,8 @@ zs_d() { zstd -q -d -c "$packed" >"$back"; }
 xz_e() { xz -6 -c "$in" >"$packed"; }
 xz_d() { xz -d -c "$packed" >"$back"; }
 
+declare -A e_speed d_speed   # the latest table's speeds, by tool
+
 row() {  # row NAME COMPRESS EXPAND
   local name=$1 e=$2 d=$3 te td size
   packed="$work/packed.$name" back="$work/back.$name"
@@ -82,6 +86,7 @@ row() {  # row NAME COMPRESS EXPAND
   td=$(median_seconds "$d")
   cmp -s "$in" "$back" || { echo "$name: the expanded file differs from the input" >&2; exit 1; }
   size=$(stat -c %s "$packed")
+  e_speed[$name]=$(mbps "$in_size" "$te") d_speed[$name]=$(mbps "$in_size" "$td")
   printf '| %-10s | %9s | %9s | %10d | %6.3f |\n' "$name" "$(mbps "$in_size" "$te")" \
     "$(mbps "$in_size" "$td")" "$size" "$(echo "$size / $in_size" | bc -l)"
 }
@@ -103,6 +108,10 @@ table() {  # table FILE TITLE
 }
 
 table "$work/text" "Text ($text_name)"
+echo
+echo "lzhpack against the targets on this text: E / gzip -6 =" \
+  "$(printf %.2f "$(echo "${e_speed[lzhpack]} / ${e_speed[gzip -6]}" | bc -l)") (at least 1)," \
+  "D / gzip -d = $(printf %.2f "$(echo "${d_speed[lzhpack]} / ${d_speed[gzip -6]}" | bc -l)") (at least 0.5)"
 table "$work/random" "Random bytes"
 
 # ---- Peak memory -------------------------------------------------------------------------
@@ -115,6 +124,7 @@ echo "lzhpack peak resident memory (KiB)"
 echo
 echo "| input  | E     | D     |"
 echo "|--------|-------|-------|"
+worst=0
 for mb in 1 200; do
   big="$work/big.$mb"
   echo "header line" >"$big"
@@ -125,5 +135,8 @@ for mb in 1 200; do
   d=$(peak_kib "$lzhpack" D "$big.lzh" "$big.out")
   tail -n +2 "$big" | cmp -s - "$big.out" || { echo "$mb MB: expansion differs" >&2; exit 1; }
   printf '| %3d MB | %5d | %5d |\n' "$mb" "$e" "$d"
+  peak=$((e > d ? e : d)) worst=$((peak > worst ? peak : worst))
   rm -f "$big" "$big.lzh" "$big.out"
 done
+echo
+echo "largest: $worst KiB (target: under 3072 KiB, the same for both inputs)"
