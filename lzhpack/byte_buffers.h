@@ -61,6 +61,17 @@ class BufferedSink {
     return !failed_;
   }
   bool put_block(const std::uint8_t* data, std::size_t n);
+  // Room for n more bytes (n at most the buffer's size) straight in the buffer, to be
+  // filled and then handed on with commit(n); null when the sink has failed.
+  std::uint8_t* room(std::size_t n) {
+    if (buffer_.size() - pos_ < n && !flush()) return nullptr;
+    return failed_ ? nullptr : buffer_.data() + pos_;
+  }
+  bool commit(std::size_t n) {
+    pos_ += n;
+    if (pos_ == buffer_.size()) return flush();
+    return !failed_;
+  }
   // Hands everything buffered to the sink; false when any write so far failed.
   bool flush();
   // Flushes, then overwrites the start of what was written.

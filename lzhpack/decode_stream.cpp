@@ -9,6 +9,7 @@
 // stops at the first symbol that used such bits.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "lzhpack/byte_buffers.h"
 #include "lzhpack/crc16.h"
@@ -17,6 +18,26 @@
 #include "lzhpack/session.h"
 
 namespace lzh {
+
+namespace {
+
+// Copies n bytes (3 to 60: a library call would cost more than the copy) between
+// blocks that do not overlap, touching no byte outside them. The last piece overlaps
+// the one before it rather than ending in a loop over single bytes.
+inline void copy_short(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
+  if (n >= 8) {
+    for (unsigned k = 0; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + n - 2, from + n - 2, 2);
+  }
+}
+
+}  // namespace
 
 Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc_mode) {
   BufferedSource input(code, session.in_buffer);
@@ -59,22 +80,31 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
     } else {
       const unsigned back = coder.decode_position();
       if (coder.used_past_end()) break;
-      unsigned from = (out_pos - back - 1) & WINDOW_MASK;
-      const int length = symbol_length(symbol);
-      for (int k = 0; k < length; ++k) {
-        const std::uint8_t byte = ring[from];
-        from = (from + 1) & WINDOW_MASK;
-        sink.put(byte);
-        ring[out_pos] = byte;
-        out_pos = (out_pos + 1) & WINDOW_MASK;
+      const unsigned from = (out_pos - back - 1) & WINDOW_MASK;
+      const auto length = static_cast<unsigned>(symbol_length(symbol));
+      std::uint8_t* const dest = sink.room(length);
+      if (dest == nullptr) return Status::write_failed;
+      if (from + length <= WINDOW_SIZE && out_pos + length <= WINDOW_SIZE &&
+          (from + length <= out_pos || out_pos + length <= from)) {
+        // Neither end wraps and the two do not overlap: eight bytes at a time.
+        copy_short(dest, ring + from, length);
+        copy_short(ring + out_pos, dest, length);
+      } else {
+        for (unsigned k = 0; k < length; ++k) {  // byte by byte: a near source repeats
+          const std::uint8_t byte = ring[(from + k) & WINDOW_MASK];
+          dest[k] = byte;
+          ring[(out_pos + k) & WINDOW_MASK] = byte;
+        }
       }
+      out_pos = (out_pos + length) & WINDOW_MASK;
+      sink.commit(length);
       out_count += static_cast<unsigned>(length);
     }
     if (sink.failed()) return Status::write_failed;
   }
   if (!sink.flush()) return Status::write_failed;
   if (coder.used_past_end()) return Status::damaged;
-  if (crc_mode && crc != stored_crc) return Status::crc_mismatch;
+  if (crc_mode && coder.crc() != stored_crc) return Status::crc_mismatch;
   return Status::ok;
 }
 

@@ -3,10 +3,15 @@
 // Bits go most significant first. The writer emits each byte through crc_putc as soon
 // as eight bits are waiting; a code of any length (even past 16 bits, which a very
 // skewed tree can give) is appended whole, so the stream is just the codes one after
-// another. The reader refills a byte at a time whenever eight bits or fewer wait, so it
-// always holds 9 to 16 bits before it takes one: the bytes it takes (and folds into the
-// CRC) are exactly those of that rule, one byte past the last code byte at the end of a
-// stream. Past the end of the input it reads zero bits, and remembers that it did.
+// another.
+//
+// The bytes the reader folds into the CRC are fixed by the format: those of a reader
+// that refills a byte at a time whenever eight bits or fewer wait, so that it holds 9
+// to 16 bits before each call; at the end of an intact stream that is one byte past the
+// last code byte. This reader refills in bigger steps (so that the walk down the tree
+// needs no test per bit that follows the text) and works out afterwards which of the
+// bytes it read that reader would have taken. Past the end of the input it reads zero
+// bits, and remembers that it did.
 #pragma once
 
 #include <cstdint>
@@ -29,23 +34,26 @@ class HuffmanEncoder {
   }
   // Writes the symbol's current code, then counts the symbol.
   void encode_char(int symbol) {
-    // Walk up from the leaf: its own branch bit is sent last. The weights stay below
-    // FREQ_LIMIT, which bounds the depth far below the 64 bits gathered here.
+    // Walk up from the leaf: its own branch bit is sent last. The path is kept (filled
+    // from the end, so that it runs from the root's child down) for the update.
     const std::int16_t* const parent = model_.huff_parent.data();
+    std::int16_t path[HuffmanModel::MAX_DEPTH];
     std::uint64_t code = 0;
     int length = 0;
     int k = parent[TREE_SIZE + symbol];
     do {
-      code |= static_cast<std::uint64_t>(k & 1) << length;
+      code |= static_cast<std::uint64_t>(k & 1) << (length & 63);
       ++length;
+      path[HuffmanModel::MAX_DEPTH - length] = static_cast<std::int16_t>(k);
       k = parent[k];
     } while (k != ROOT_NODE);
-    if (length > 32) {
-      put_bits(length - 32, static_cast<std::uint32_t>(code >> 32));
-      length = 32;
+    const std::int16_t* const walked = path + HuffmanModel::MAX_DEPTH - length;
+    if (length <= 32) {
+      put_bits(length, static_cast<std::uint32_t>(code));
+    } else {  // longer than 16 bits: written whole all the same, a bit at a time
+      for (int i = 0; i < length; ++i) put_bits(1, static_cast<std::uint32_t>(walked[i] & 1));
     }
-    put_bits(length, static_cast<std::uint32_t>(code));
-    model_.huff_update(symbol);
+    model_.huff_update_path(walked, length);
   }
   // The prefix code of the upper six bits, then the six low bits as they are.
   void encode_position(unsigned position) {
@@ -84,31 +92,39 @@ class HuffmanEncoder {
 
 class HuffmanDecoder {
  public:
-  HuffmanDecoder(HuffmanModel& model, std::uint16_t& crc, BufferedSource& in)
-      : model_(model), crc_(crc), in_(in) {}
+  // `crc` is the running CRC of what was read before the code (the length field).
+  HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in)
+      : model_(model), in_(in), crc_start_(crc), crc_run_(crc) {}
 
   int get_bit() {
-    if (in_bit_count_ <= 8) refill();
-    const int bit = static_cast<int>(in_bit_buf_ >> 15) & 1;
-    in_bit_buf_ = static_cast<std::uint16_t>(in_bit_buf_ << 1);
-    --in_bit_count_;
-    return bit;
+    mark_call();
+    return take_bit();
   }
   int get_byte() {
-    if (in_bit_count_ <= 8) refill();
-    const int byte = in_bit_buf_ >> 8;
-    in_bit_buf_ = static_cast<std::uint16_t>(in_bit_buf_ << 8);
+    mark_call();
+    if (in_bit_count_ < 8) refill();
+    const int byte = static_cast<int>(in_bit_buf_ >> 56);
+    in_bit_buf_ <<= 8;
     in_bit_count_ -= 8;
     return byte;
   }
   // Walks down from the root bit by bit to a leaf, then counts the symbol.
   int decode_char() {
+    if (in_bit_count_ < 32) refill();
     const std::int16_t* const child = model_.huff_child.data();
-    int k = child[ROOT_NODE];
-    while (k < TREE_SIZE) k = child[k + get_bit()];
-    const int symbol = k - TREE_SIZE;
-    model_.huff_update(symbol);
-    return symbol;
+    std::int16_t path[HuffmanModel::MAX_DEPTH];
+    int depth = 0;
+    int node = child[ROOT_NODE] + take_bit();
+    for (;;) {
+      path[depth++] = static_cast<std::int16_t>(node);
+      const int k = child[node];
+      if (k >= TREE_SIZE) {
+        last_call_ = consumed() - 1;  // the last bit was taken by a call of its own
+        model_.huff_update_path(path, depth);
+        return k - TREE_SIZE;
+      }
+      node = k + take_bit();
+    }
   }
   unsigned decode_position() {
     unsigned b = static_cast<unsigned>(get_byte());
@@ -118,27 +134,64 @@ class HuffmanDecoder {
     return (high << 6) | (b & 0x3F);
   }
   // Some bit taken so far lay past the end of the input.
-  bool used_past_end() const { return static_cast<std::uint64_t>(in_bit_count_) < zero_fill_bits_; }
+  bool used_past_end() const { return zero_fill_bits_ > static_cast<std::uint64_t>(in_bit_count_); }
+
+  // What a reader that refills a byte at a time, whenever 8 bits or fewer wait, would
+  // have taken from the input by now (it holds 9 to 16 bits at the start of each call),
+  // and the CRC over the length field and those bytes.
+  std::uint64_t bytes_taken() const {
+    if (last_call_ < 0) return 0;
+    const auto wanted = static_cast<std::uint64_t>((last_call_ + 9 + 7) / 8);
+    return wanted < real_bytes_ ? wanted : real_bytes_;
+  }
+  std::uint16_t crc() const {
+    const std::uint64_t taken = bytes_taken();
+    return taken == 0 ? crc_start_ : crc_after_[(taken - 1) % CRC_HISTORY];
+  }
 
  private:
+  // This reader holds up to 64 bits; the CRC after each of the last bytes it read is
+  // kept, so that the bytes it has read but the byte-at-a-time reader would not have
+  // yet are left out of crc().
+  static constexpr std::uint64_t CRC_HISTORY = 16;
+
+  std::int64_t consumed() const {
+    return static_cast<std::int64_t>(8 * (real_bytes_ + zero_fill_bits_ / 8)) - in_bit_count_;
+  }
+  void mark_call() { last_call_ = consumed(); }
+  int take_bit() {
+    if (in_bit_count_ == 0) refill();
+    const int bit = static_cast<int>(in_bit_buf_ >> 63);
+    in_bit_buf_ <<= 1;
+    --in_bit_count_;
+    return bit;
+  }
   void refill() {
-    while (in_bit_count_ <= 8) {
-      int c = crc_getc(crc_, in_);
+    while (in_bit_count_ <= 56) {
+      int c = in_.get();
       if (c == END_OF_STREAM) {
         c = 0;
         zero_fill_bits_ += 8;
+      } else {
+        crc_fold(crc_run_, static_cast<std::uint8_t>(c));
+        crc_after_[real_bytes_ % CRC_HISTORY] = crc_run_;
+        ++real_bytes_;
       }
-      in_bit_buf_ = static_cast<std::uint16_t>(in_bit_buf_ | (c << (8 - in_bit_count_)));
+      in_bit_buf_ |= static_cast<std::uint64_t>(c) << (56 - in_bit_count_);
       in_bit_count_ += 8;
     }
   }
 
   HuffmanModel& model_;
-  std::uint16_t& crc_;
   BufferedSource& in_;
-  std::uint16_t in_bit_buf_ = 0;  // waiting bits, left-aligned
-  int in_bit_count_ = 0;          // 0 to 15 between calls
-  std::uint64_t zero_fill_bits_ = 0;  // bits supplied past the end of the input
+  std::uint64_t in_bit_buf_ = 0;  // waiting bits, left-aligned
+  int in_bit_count_ = 0;
+  std::uint64_t real_bytes_ = 0;      // bytes read from the input
+  std::uint64_t zero_fill_bits_ = 0;  // zero bits supplied past its end
+  std::int64_t last_call_ = -1;       // bits consumed when the latest call began
+  std::uint16_t crc_start_;
+  std::uint16_t crc_run_;
+  std::uint16_t crc_after_[CRC_HISTORY] = {};
 };
 
 }  // namespace lzh

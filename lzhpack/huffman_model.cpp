@@ -22,16 +22,64 @@ void HuffmanModel::huff_start() {
 
 void HuffmanModel::huff_update(int symbol) {
   if (huff_freq[ROOT_NODE] == FREQ_LIMIT) huff_rebuild();
+  count_from(huff_parent[TREE_SIZE + symbol]);
+}
+
+void HuffmanModel::huff_update_path(const std::int16_t* path, int depth) {
+  if (huff_freq[ROOT_NODE] == FREQ_LIMIT) {  // the rebuild moves every node
+    huff_update(huff_child[path[depth - 1]] - TREE_SIZE);
+    return;
+  }
+  std::uint16_t* const freq = huff_freq.data();
+  for (int i = depth - 1; i >= 0; --i) {
+    const int c = path[i];
+    const unsigned w = ++freq[c];
+    if (w > freq[c + 1]) [[unlikely]] {
+      // A node moves: the rest of the way up is no longer the path walked.
+      --freq[c];
+      count_from(c);
+      return;
+    }
+  }
+  ++freq[ROOT_NODE];
+}
+
+int HuffmanModel::last_lighter(int from, unsigned w) const {
+  // The weights from `from` on are in order and end with the sentinel, so the run of
+  // lighter nodes (which all weigh w - 1) is found by doubling steps and then halving:
+  // runs of equal weights can be hundreds of nodes long.
+  const std::uint16_t* const freq = huff_freq.data();
+  int lighter = from;  // weighs less than w
+  int step = 1;
+  int heavier;         // weighs w or more
+  for (;;) {
+    heavier = lighter + step;
+    if (heavier >= TREE_SIZE) {
+      heavier = TREE_SIZE;  // the sentinel
+      break;
+    }
+    if (freq[heavier] >= w) break;
+    lighter = heavier;
+    step *= 2;
+  }
+  while (heavier - lighter > 1) {
+    const int mid = lighter + (heavier - lighter) / 2;
+    if (freq[mid] < w) lighter = mid;
+    else heavier = mid;
+  }
+  return lighter;
+}
+
+void HuffmanModel::count_from(int c) {
   std::uint16_t* const freq = huff_freq.data();
   std::int16_t* const child = huff_child.data();
   std::int16_t* const parent = huff_parent.data();
-  int c = parent[TREE_SIZE + symbol];
   do {
     const unsigned w = ++freq[c];
-    if (w > freq[c + 1]) {
-      // Exchange with the farthest node of the old weight; the sentinel ends the scan.
-      int l = c + 1;
-      while (w > freq[l + 1]) ++l;
+    if (w > freq[c + 1]) [[unlikely]] {
+      // Exchange with the farthest node of the old weight, l, the last one that weighs
+      // less than w.
+      const int l = last_lighter(c + 1, w);
       freq[c] = freq[l];
       freq[l] = static_cast<std::uint16_t>(w);
       const int i = child[c];

@@ -27,9 +27,22 @@ struct HuffmanModel {
   void huff_start();
   // Counts one more occurrence of `symbol` and restores the sibling order.
   void huff_update(int symbol);
+  // huff_update for the symbol whose leaf ends `path`: the nodes from the root's child
+  // down to the leaf, as the coder has just walked them. The same result as
+  // huff_update, but the walk up reads the path instead of each parent in turn (a chain
+  // of dependent loads) as long as nothing moves.
+  void huff_update_path(const std::int16_t* path, int depth);
   // Halves every leaf weight (rounding up) and rebuilds the inner nodes.
   void huff_rebuild();
 
+  // Room for the longest path any tree of SYMBOL_COUNT leaves can have. (With weights
+  // below FREQ_LIMIT the sibling order keeps real paths to 21 nodes at most.)
+  static constexpr int MAX_DEPTH = SYMBOL_COUNT;
+
+  // Counts node c and its ancestors, moving nodes to keep the sibling order.
+  void count_from(int c);
+  // The highest index from `from` on whose weight is below w (freq[from] is).
+  int last_lighter(int from, unsigned w) const;
   // The leaf that holds `symbol`.
   int leaf_of(int symbol) const { return huff_parent[TREE_SIZE + symbol]; }
 };

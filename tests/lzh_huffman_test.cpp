@@ -155,16 +155,17 @@ TEST(BitStream, GetBitAndPastTheEnd) {
   std::string bits;
   for (int i = 0; i < 24; ++i) bits += static_cast<char>('0' + rig.coder.get_bit());
   EXPECT_EQ(bits, "101001010000000000000000");
-  EXPECT_EQ(rig.crc, lzh::crc_table[0xA5]);  // the end is not folded
+  EXPECT_EQ(rig.coder.crc(), lzh::crc_table[0xA5]);  // the end is not folded
+  EXPECT_EQ(rig.coder.bytes_taken(), 1u);
   EXPECT_TRUE(rig.coder.used_past_end());
 }
 
 TEST(BitStream, GetByteReadsAhead) {
   DecoderRig rig({0x12, 0x34, 0x56});
   EXPECT_EQ(rig.coder.get_byte(), 0x12);
-  EXPECT_EQ(rig.buffered.taken(), 2u);
+  EXPECT_EQ(rig.coder.bytes_taken(), 2u);
   EXPECT_EQ(rig.coder.get_byte(), 0x34);  // the eight waiting bits
-  EXPECT_EQ(rig.buffered.taken(), 3u);
+  EXPECT_EQ(rig.coder.bytes_taken(), 3u);
   EXPECT_FALSE(rig.coder.used_past_end());
 }
 
@@ -233,7 +234,7 @@ TEST(HuffmanCoder, EncoderAndDecoderModelsStayEqual) {
     }
   }
   EXPECT_FALSE(dec.coder.used_past_end());
-  EXPECT_EQ(dec.crc, enc.crc);  // the reader's extra byte is the end: not folded
+  EXPECT_EQ(dec.coder.crc(), enc.crc);  // the reader's extra byte is the end: not folded
 }
 
 TEST(HuffmanCoder, CodesLongerThan16BitsAreWrittenWhole) {
