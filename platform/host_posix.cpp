@@ -92,7 +92,10 @@ std::string host_path(std::string_view dos_path) {
 }
 
 std::FILE* open_file(std::string_view dos_path, const char* mode) {
-  std::string path = host_path(dos_path);
+  return open_host_file(host_path(dos_path), mode);
+}
+
+std::FILE* open_host_file(const std::string& path, const char* mode) {
   std::string binary_mode = std::string(mode) + "b";
   std::FILE* file = std::fopen(path.c_str(), binary_mode.c_str());
   if (file == nullptr) return nullptr;
