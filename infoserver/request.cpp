@@ -1,7 +1,7 @@
-// request.cpp - the road of one request message: accept it, gather its routing lines,
-// answer every number of its subject.
+// request.cpp - the road of one request message, from its S line to the replies.
 //
-// The message file is read in fixed pieces (254 characters, the subject 79): a longer
+// Accept the message, gather its routing lines, answer every number of its subject. The
+// message file is read in fixed pieces (254 characters, the subject 79): a longer
 // line is read as several lines, just as the BBS's own tools see it. The routing block
 // is the run of lines holding "R:" right after the subject; the last address given in it
 // is the requester's home BBS.

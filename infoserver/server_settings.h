@@ -16,13 +16,13 @@
 namespace infoserver {
 
 inline constexpr std::size_t ARGUMENT_LENGTH = 128;    // message_file and host_dir as given
-inline constexpr std::size_t DIRECTORY_LENGTH = 128;   // a directory value of the file...
+inline constexpr std::size_t DIRECTORY_LENGTH = 128;   // PATH and VARN, before the backslash
 inline constexpr std::size_t MAIL_NAME_LENGTH = 12;
 inline constexpr std::size_t FILE_STEM_LENGTH = 8;
 
 struct ServerSettings {
   common::FixedText<ARGUMENT_LENGTH> message_file;
-  common::FixedText<DIRECTORY_LENGTH + 1> host_dir;   // ...plus its closing backslash
+  common::FixedText<DIRECTORY_LENGTH + 1> host_dir;   // room for the closing backslash
   common::FixedText<common::CALLSIGN_LENGTH> mycall;
   common::FixedText<DIRECTORY_LENGTH + 1> path_dir;   // empty: the current directory
   common::FixedText<MAIL_NAME_LENGTH> mail_name{std::string_view("MAIL.IN")};
