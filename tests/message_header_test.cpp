@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct HeaderCase {
   char type;
   std::string to, at, from, bid;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class HeaderLine : public testing::TestWithParam<HeaderCase> {};
 
@@ -111,6 +114,8 @@ struct RouteCase {
   const char* name;
   std::vector<RouteStep> steps;  // parsed one after another into one record
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class RouteLine : public testing::TestWithParam<RouteCase> {};
 
