@@ -30,28 +30,32 @@ int agreeing_bytes(std::uint64_t x) {
   else return std::countl_zero(x) / 8;
 }
 
-struct Comparison {
-  int length;  // bytes that agree, byte 0 included: 60 when bytes 1 to 59 all do
-  int side;    // offset of the link to follow: the right links when a is greater
-};
-
-// Compares the strings at a and b from byte 1 on (a_first: a's bytes 1 to 8). The side
-// is computed, not branched on: it is as unpredictable as the text.
-Comparison compare_strings(const std::uint8_t* a, std::uint64_t a_first, const std::uint8_t* b) {
-  std::uint64_t wa = a_first;
-  std::uint64_t wb = load8(b + 1);
-  int i = 1;
-  while (wa == wb) {
-    i += 8;
-    if (i >= LOOKAHEAD_SIZE) return {LOOKAHEAD_SIZE, 0};
-    wa = load8(a + i);
-    wb = load8(b + i);
+// The bytes 1 to 59 of the strings at a and b agree beyond their first eight (a_first,
+// b_first: bytes 1 to 8, which are equal). Returns how many bytes agree, byte 0
+// included (60 when all do), and sets `greater` when a's first differing byte is the
+// greater one.
+int compare_past_first_word(const std::uint8_t* a, const std::uint8_t* b, bool& greater) {
+  for (int i = 9; i < LOOKAHEAD_SIZE; i += 8) {
+    const std::uint64_t wa = load8(a + i);
+    const std::uint64_t wb = load8(b + i);
+    if (wa != wb) {
+      const int at = i + agreeing_bytes(wa ^ wb);
+      if (at >= LOOKAHEAD_SIZE) break;  // the difference lies past the 60 bytes
+      greater = in_string_order(wa) > in_string_order(wb);
+      return at;
+    }
   }
-  i += agreeing_bytes(wa ^ wb);
-  if (i >= LOOKAHEAD_SIZE) return {LOOKAHEAD_SIZE, 0};  // the difference lies past the 60 bytes
-  const int greater = static_cast<int>(in_string_order(wa) > in_string_order(wb));
-  return {i, -greater & Dictionary::LEFT_COUNT};
+  greater = false;
+  return LOOKAHEAD_SIZE;
 }
+
+// A match as one number that orders matches as the walk prefers them: longer first,
+// then nearer. The distance less one is below 2047, so it fits the low 12 bits.
+constexpr unsigned match_score(int length, unsigned distance) {
+  return (static_cast<unsigned>(length) << 12) | (0xFFFu - distance);
+}
+// Beats every agreement of MATCH_THRESHOLD bytes or fewer, and no longer one.
+constexpr unsigned NO_MATCH_SCORE = match_score(MATCH_THRESHOLD, 0);
 
 }  // namespace
 
@@ -61,42 +65,63 @@ void Dictionary::tree_init() {
 }
 
 void Dictionary::tree_insert(int r) {
-  std::uint16_t* const links = tree_links.data();
+  std::uint16_t* const left = tree_links.data();
+  std::uint16_t* const right = left + LEFT_COUNT;
   std::uint16_t* const parent = tree_parent.data();
-  const std::uint8_t* const key = text_buf.data() + r;
+  const std::uint8_t* const text = text_buf.data();
+  const std::uint8_t* const key = text + r;
   const std::uint64_t key_first = load8(key + 1);
+  const std::uint64_t key_first_order = in_string_order(key_first);
   const auto node = static_cast<std::uint16_t>(r);
-  // The first step goes right, into the root's only link; then right when the key is
-  // greater or equal (only a full-length match is equal, and it ends the walk).
-  int p = ROOT_BASE + key[0];
-  int side = LEFT_COUNT;
-  tree_left(r) = tree_right(r) = NIL;
-  int length = 0;
-  unsigned position = match_position;
+  left[r] = right[r] = NIL;
+
+  // The first step goes right, into the root's only link.
+  const int root = ROOT_BASE + key[0];
+  if (right[root] == NIL) {
+    right[root] = node;
+    parent[r] = static_cast<std::uint16_t>(root);
+    match_length = 0;
+    return;
+  }
+  // Then right when the key is the greater string, left when it is the smaller. Both
+  // children are loaded with the node's bytes and the comparison picks one without a
+  // branch: the side is as unpredictable as the text, and this keeps each step of the
+  // walk to one round of loads.
+  int p = right[root];
+  unsigned best = NO_MATCH_SCORE;
   for (;;) {
-    std::uint16_t* const link = links + p + side;
-    if (*link == NIL) {
-      *link = node;
+    const std::uint64_t other_first = load8(text + p + 1);
+    const int smaller = left[p];
+    const int greater_side = right[p];
+    int i;
+    bool greater;
+    if (other_first != key_first) [[likely]] {
+      i = 1 + agreeing_bytes(key_first ^ other_first);
+      greater = key_first_order > in_string_order(other_first);
+    } else {
+      i = compare_past_first_word(key, text + p, greater);
+    }
+    // Longer than the best so far, or as long and nearer.
+    const unsigned score = match_score(i, ((static_cast<unsigned>(r - p)) & WINDOW_MASK) - 1);
+    best = score > best ? score : best;
+    if (i == LOOKAHEAD_SIZE) break;
+    const int next = greater ? greater_side : smaller;
+    if (next == NIL) {
+      (greater ? right : left)[p] = node;
       parent[r] = static_cast<std::uint16_t>(p);
-      match_length = length;
-      match_position = static_cast<std::uint16_t>(position);
+      if (best > NO_MATCH_SCORE) {
+        match_length = static_cast<int>(best >> 12);
+        match_position = static_cast<std::uint16_t>(0xFFF - (best & 0xFFF));
+      } else {
+        match_length = 0;  // match_position keeps its value
+      }
       return;
     }
-    p = *link;
-    const Comparison c = compare_strings(key, key_first, text_buf.data() + p);
-    const int i = c.length;
-    side = c.side;
-    // Longer than the best so far, or as long and nearer (only past MATCH_THRESHOLD).
-    const unsigned distance = ((static_cast<unsigned>(r - p)) & WINDOW_MASK) - 1;
-    // Evaluated whole (no short cut): branches here would be as unpredictable as the text.
-    const bool take = (i > MATCH_THRESHOLD) & ((i > length) | ((i == length) & (distance < position)));
-    position = take ? distance : position;
-    length = take ? i : length;
-    if (length >= LOOKAHEAD_SIZE) break;
+    p = next;
   }
-  match_length = length;
-  match_position = static_cast<std::uint16_t>(position);
-  // Full-length match: r takes p's place and p leaves the tree.
+  // Full-length match (the best, and p is it): r takes p's place and p leaves the tree.
+  match_length = LOOKAHEAD_SIZE;
+  match_position = static_cast<std::uint16_t>(0xFFF - (best & 0xFFF));
   parent[r] = parent[p];
   tree_left(r) = tree_left(p);
   tree_right(r) = tree_right(p);
@@ -129,8 +154,11 @@ void Dictionary::tree_delete(int p) {
     parent[tree_right(p)] = static_cast<std::uint16_t>(q);
   }
   parent[q] = parent[p];
-  if (tree_right(parent[p]) == p) tree_right(parent[p]) = static_cast<std::uint16_t>(q);
-  else tree_left(parent[p]) = static_cast<std::uint16_t>(q);
+  // The link in p's parent that pointed at p; picked without a branch (either side is
+  // as likely). A root has only its right link, which is then the one that matches.
+  const int up = parent[p];
+  const int slot = tree_right(up) == p ? LEFT_COUNT + up : up;
+  tree_links[static_cast<std::size_t>(slot)] = static_cast<std::uint16_t>(q);
   parent[p] = NIL;
 }
 

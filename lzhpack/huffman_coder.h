@@ -126,12 +126,17 @@ class HuffmanDecoder {
       node = k + take_bit();
     }
   }
+  // The prefix code (n bits) and the six low bits, taken at once: what get_byte and then
+  // n - 2 calls of get_bit would take.
   unsigned decode_position() {
-    unsigned b = static_cast<unsigned>(get_byte());
-    const unsigned high = pos_decode_high[b];
-    // The eight bits held the prefix and the first 8 - n low bits; n - 2 more complete them.
-    for (int n = pos_decode_len[b] - 2; n > 0; --n) b = ((b << 1) + static_cast<unsigned>(get_bit())) & 0xFFFF;
-    return (high << 6) | (b & 0x3F);
+    if (in_bit_count_ < 14) refill();
+    const auto b = static_cast<unsigned>(in_bit_buf_ >> 56);
+    const int n = pos_decode_len[b] + 6;
+    const auto code = static_cast<unsigned>(in_bit_buf_ >> (64 - n));
+    in_bit_buf_ <<= n;
+    in_bit_count_ -= n;
+    last_call_ = consumed() - 1;
+    return (static_cast<unsigned>(pos_decode_high[b]) << 6) | (code & 0x3F);
   }
   // Some bit taken so far lay past the end of the input.
   bool used_past_end() const { return zero_fill_bits_ > static_cast<std::uint64_t>(in_bit_count_); }

@@ -41,7 +41,7 @@ Expanded expanded(const Bytes& code, bool crc_mode) {
 Bytes message_text(std::size_t size, unsigned seed) {
   std::mt19937 rng(seed);
   const char* words[] = {"the", "station", "at", "BBS", "forward", "message", "packet", "radio",
-                         "de", "F6FBB", "73", "info", "file", "will", "be", "sent", "tonight",
+                         "de", "F5KTR", "73", "info", "file", "will", "be", "sent", "tonight",
                          "on", "144.675", "MHz", "please", "QSL", "via", "bureau", "and"};
   std::string s = "SP F6ABC @ F6XYZ.FRA.EU < F1DEF $12345_F6XYZ\nRe:/INFO 003\n";
   for (int i = 0; i < 5; ++i) s += "R:261203/0942Z @:F6XYZ.FRA.EU #:1234" + std::to_string(i) + " [Ville] $:12345\n";
@@ -180,9 +180,17 @@ TEST(Stream, CrcWord) {
   const Bytes text = message_text(3000, 9);
   const Bytes file = compressed(text, true);
 
-  Bytes flipped = file;
-  flipped[file.size() / 2] ^= 0x10;
-  EXPECT_EQ(expanded(flipped, true).status, Status::crc_mismatch);
+  // A single flipped bit anywhere after the word is never taken for good: the CRC
+  // catches it, unless the changed code runs out before the text (damaged).
+  int mismatches = 0;
+  for (std::size_t at = 2; at < file.size(); ++at) {
+    Bytes flipped = file;
+    flipped[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
+    const Status status = expanded(flipped, true).status;
+    ASSERT_TRUE(status == Status::crc_mismatch || status == Status::damaged) << at;
+    mismatches += status == Status::crc_mismatch;
+  }
+  EXPECT_GT(mismatches, 0);
   Bytes wrong_word = file;
   wrong_word[0] ^= 1;
   const Expanded whole = expanded(wrong_word, true);
