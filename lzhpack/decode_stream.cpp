@@ -2,8 +2,8 @@
 // text is out.
 //
 // The ring starts as the encoder's (spaces at 0 to 1987, output from 1988 on) and is
-// read modulo 2048. A match is always copied whole, byte by byte, so a source that
-// overlaps its own output repeats it. The CRC covers the length field and every byte
+// read modulo 2048. A match is always copied whole and as if byte by byte, so a source
+// that overlaps its own output repeats it. The CRC covers the length field and every byte
 // the bit reader takes, which for an intact file is one byte past the code: the end,
 // not folded. A stream whose code would need bits past its end is damaged; decoding
 // stops at the first symbol that used such bits.

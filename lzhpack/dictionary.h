@@ -10,9 +10,9 @@
 // caller keeps that copy up to date. Strings are compared eight bytes at a time, which
 // is why the buffer has a few bytes of slack behind the repeated tail.
 //
-// The left links and the right links are the two halves of one array, so that the walk
-// finds the next link by adding an offset for the side instead of branching on it: the
-// side taken at each node is as unpredictable as the text.
+// The left links and the right links are the two halves of one array, so that a link is
+// found by adding an offset for its side instead of branching on it: the side taken at
+// each node is as unpredictable as the text.
 #pragma once
 
 #include <array>

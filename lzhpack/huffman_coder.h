@@ -33,18 +33,27 @@ class HuffmanEncoder {
     put_bits(length, static_cast<std::uint32_t>(code) >> (16 - length));
   }
   // Writes the symbol's current code, then counts the symbol.
+  //
+  // The update is done on the way up, as decode_char does it on the way down: when no
+  // node of the path weighs as much as the next one in the order (and no rebuild is
+  // due), counting adds one to every node of the path and moves nothing. Otherwise the
+  // additions are taken back and the update runs on the path walked.
   void encode_char(int symbol) {
     // Walk up from the leaf: its own branch bit is sent last. The path is kept (filled
     // from the end, so that it runs from the root's child down) for the update.
     const std::int16_t* const parent = model_.huff_parent.data();
+    std::uint16_t* const freq = model_.huff_freq.data();
     std::int16_t path[HuffmanModel::MAX_DEPTH];
     std::uint64_t code = 0;
     int length = 0;
+    bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
     int k = parent[TREE_SIZE + symbol];
     do {
       code |= static_cast<std::uint64_t>(k & 1) << (length & 63);
       ++length;
       path[HuffmanModel::MAX_DEPTH - length] = static_cast<std::int16_t>(k);
+      moves |= freq[k] == freq[k + 1];  // k + 1 is not yet counted: it lies off the path or above
+      ++freq[k];
       k = parent[k];
     } while (k != ROOT_NODE);
     const std::int16_t* const walked = path + HuffmanModel::MAX_DEPTH - length;
@@ -53,8 +62,14 @@ class HuffmanEncoder {
     } else {  // longer than 16 bits: written whole all the same, a bit at a time
       for (int i = 0; i < length; ++i) put_bits(1, static_cast<std::uint32_t>(walked[i] & 1));
     }
-    model_.huff_update_path(walked, length);
+    if (moves) [[unlikely]] {
+      for (int i = 0; i < length; ++i) --freq[walked[i]];
+      model_.huff_update_path(walked, length);
+    } else {
+      ++freq[ROOT_NODE];
+    }
   }
+
   // The prefix code of the upper six bits, then the six low bits as they are.
   void encode_position(unsigned position) {
     const unsigned high = (position >> 6) & 63;
@@ -109,18 +124,33 @@ class HuffmanDecoder {
     return byte;
   }
   // Walks down from the root bit by bit to a leaf, then counts the symbol.
+  //
+  // The update is done on the way down: as long as no node on the path weighs as much
+  // as the node above it in the order, counting the symbol moves nothing and just adds
+  // one to every node of the path, in any order. When some node does (or a rebuild is
+  // due), those additions are taken back and the update runs from the leaf up.
   int decode_char() {
     if (in_bit_count_ < 32) refill();
     const std::int16_t* const child = model_.huff_child.data();
+    std::uint16_t* const freq = model_.huff_freq.data();
     std::int16_t path[HuffmanModel::MAX_DEPTH];
     int depth = 0;
+    bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
     int node = child[ROOT_NODE] + take_bit();
     for (;;) {
       path[depth++] = static_cast<std::int16_t>(node);
+      // node + 1 is either off the path or node's parent, which always weighs more.
+      moves |= freq[node] == freq[node + 1];
+      ++freq[node];
       const int k = child[node];
       if (k >= TREE_SIZE) {
         last_call_ = consumed() - 1;  // the last bit was taken by a call of its own
-        model_.huff_update_path(path, depth);
+        if (moves) [[unlikely]] {
+          for (int i = 0; i < depth; ++i) --freq[path[i]];
+          model_.huff_update_path(path, depth);
+        } else {
+          ++freq[ROOT_NODE];
+        }
         return k - TREE_SIZE;
       }
       node = k + take_bit();
