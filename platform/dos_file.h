@@ -37,6 +37,10 @@ std::string host_path(std::string_view dos_path);
 // also when the path names a directory.
 std::FILE* open_file(std::string_view dos_path, const char* mode);
 
+// Opens a path that is already a host path (from host_path), with no lookup: for a file
+// that must be created under exactly that name even when a sibling differs only in case.
+std::FILE* open_host_file(const std::string& host_path, const char* mode);
+
 // True when the path names an existing regular file (any letter case).
 bool file_exists(std::string_view dos_path);
 

@@ -92,7 +92,10 @@ std::string host_path(std::string_view dos_path) {
 }
 
 std::FILE* open_file(std::string_view dos_path, const char* mode) {
-  std::string path = host_path(dos_path);
+  return open_host_file(host_path(dos_path), mode);
+}
+
+std::FILE* open_host_file(const std::string& path, const char* mode) {
   std::string binary_mode = std::string(mode) + "b";
   std::FILE* file = std::fopen(path.c_str(), binary_mode.c_str());
   if (file == nullptr) return nullptr;
@@ -148,9 +151,16 @@ bool truncate_file(std::string_view dos_path, std::uint64_t size) {
   return truncate(host_path(dos_path).c_str(), static_cast<off_t>(size)) == 0;
 }
 
+// A file system that cannot sync at all (some network and FUSE mounts answer EINVAL or
+// ENOTSUP) has taken the data all the same: refusing every write there would stop the
+// BBS for nothing. A real I/O error still fails.
+namespace {
+bool sync_failed(int result) { return result != 0 && errno != EINVAL && errno != ENOTSUP; }
+}  // namespace
+
 bool flush_to_disk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
-  return fsync(fileno(file)) == 0;
+  return !sync_failed(fsync(fileno(file)));
 }
 
 bool flush_directory_of(std::string_view dos_path) {
@@ -159,7 +169,7 @@ bool flush_directory_of(std::string_view dos_path) {
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
+  bool ok = !sync_failed(fsync(fd));
   close(fd);
   return ok;
 }

@@ -31,6 +31,9 @@ struct TextCase {
   std::vector<std::string> lines;
 };
 
+// Keeps ctest's listing readable: the cases hold raw bytes.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class TextRead : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextRead, TranslatesAndCutsLines) {

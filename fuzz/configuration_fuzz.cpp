@@ -1,0 +1,55 @@
+// configuration_fuzz.cpp - the configuration reader on arbitrary file contents.
+//
+// The bytes go to a temporary file read back through the DOS text reader, as TAMBERIX.CFG
+// would be. Besides memory errors, the target stops on a setting the reader must never
+// produce: a lower-case letter or white space in a value, a directory without its closing
+// backslash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "common/ascii.h"
+#include "infoserver/configuration.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+void check_value(std::string_view value) {
+  for (char c : value) require(!(c >= 'a' && c <= 'z') && !common::is_white_space(c));
+}
+
+// A directory is either as it was or a value set by the file.
+void check_directory(std::string_view value, std::string_view before) {
+  if (value == before) return;
+  check_value(value);
+  require(!value.empty() && value.back() == '\\');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return 0;
+  if (size != 0 && std::fwrite(data, 1, size, file) != size) {
+    std::fclose(file);
+    return 0;
+  }
+  std::rewind(file);
+
+  infoserver::ServerSettings settings;
+  settings.host_dir.assign("host/");
+  settings.mycall.assign("F6ZZZ");
+  platform::TextReader reader(file);
+  infoserver::read_configuration_lines(reader, settings);
+
+  check_directory(settings.host_dir, "host/");
+  check_directory(settings.path_dir, "");
+  check_value(settings.mycall);
+  check_value(settings.mail_name);
+  check_value(settings.file_stem);
+  return 0;
+}

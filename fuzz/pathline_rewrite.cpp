@@ -1,0 +1,133 @@
+// pathline_rewrite.cpp - fuzz target: the whole rewrite of a message, on arbitrary bytes.
+//
+// The message is rewritten between two temporary files through the same text reader and
+// writer the program uses. The checks hold for every input and do not rebuild the Path line:
+// whatever the bytes, the lines after the Path line are the message's own lines after
+// its routing block, unchanged, the first line and the subject lead the output, the last
+// routing line stands whole before the Path line, and the path text stays within 999
+// characters. Lines are compared as the program reads them: through the text-mode
+// translation (CR LF as LF, the message cut at Ctrl-Z), in the pieces its reads return.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ascii.h"
+#include "pathline/path_text.h"
+#include "pathline/rewrite.h"
+#include "platform/dos_file.h"
+
+namespace {
+
+#define CHECK(condition) \
+  do {                   \
+    if (!(condition)) std::abort(); \
+  } while (0)
+
+// A stream that reads `bytes` (a temporary file: portable, and it behaves like the disk).
+std::FILE* open_bytes(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  CHECK(file != nullptr);
+  CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  std::rewind(file);
+  return file;
+}
+
+std::string read_back(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, file)) bytes.append(buf, n);
+  return bytes;
+}
+
+// The text as the reads return it: the first line, the subject, then lines of at most
+// LINE_LENGTH characters.
+std::vector<std::string> read_pieces(const std::string& bytes) {
+  platform::TextReader in(open_bytes(bytes));
+  CHECK(in.is_open());
+  std::vector<std::string> pieces;
+  std::string buf(pathline::LINE_LENGTH + 1, '\0');
+  std::size_t limit = pathline::LINE_LENGTH;
+  while (std::size_t n = in.read_line(buf.data(), limit)) {
+    pieces.emplace_back(buf.data(), n);
+    limit = pieces.size() == 1 ? pathline::SUBJECT_LENGTH : pathline::LINE_LENGTH;
+  }
+  return pieces;
+}
+
+std::string translated(const std::string& bytes) {
+  std::string text;
+  for (const std::string& piece : read_pieces(bytes)) text += piece;
+  return text;
+}
+
+std::string rewritten(const std::string& input) {
+  std::FILE* out_file = std::tmpfile();
+  CHECK(out_file != nullptr);
+  platform::TextReader in(open_bytes(input));
+  platform::TextWriter out(out_file);
+  CHECK(pathline::rewrite_message(in, out));
+  CHECK(out.ok() && std::fflush(out_file) == 0);
+  std::string bytes = read_back(out_file);  // still open: the writer closes it
+  return bytes;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (common::to_upper_ascii(a[i]) != common::to_upper_ascii(b[i])) return false;
+  return true;
+}
+
+bool starts_with(std::string_view text, std::string_view head) {
+  return text.substr(0, head.size()) == head;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> pieces = read_pieces(input);
+  // The output, read back through the same translation: CR LF on disk is LF again.
+  std::string output = translated(rewritten(input));
+
+  if (pieces.empty()) {
+    CHECK(output.empty());
+    return 0;
+  }
+  std::string_view rest(output);
+  CHECK(same_ignoring_case(rest.substr(0, pieces[0].size()), pieces[0]));
+  rest.remove_prefix(pieces[0].size());
+  if (pieces.size() == 1) {
+    CHECK(rest.empty());
+    return 0;
+  }
+  CHECK(starts_with(rest, pieces[1]));
+  rest.remove_prefix(pieces[1].size());
+
+  // The routing block: the pieces after the subject that hold "R:".
+  std::size_t body = 2;
+  while (body < pieces.size() && pieces[body].find("R:") != std::string::npos) ++body;
+  std::string body_text;
+  for (std::size_t i = body; i < pieces.size(); ++i) body_text += pieces[i];
+
+  if (body > 2) {
+    CHECK(starts_with(rest, pieces[body - 1]));
+    rest.remove_prefix(pieces[body - 1].size());
+  }
+  CHECK(rest.size() > body_text.size());
+  CHECK(rest.substr(rest.size() - body_text.size()) == body_text);
+  rest.remove_suffix(body_text.size());
+
+  // What is left is the path text and its newline.
+  CHECK(rest.back() == '\n');
+  rest.remove_suffix(1);
+  CHECK(starts_with(rest, "Path: "));
+  CHECK(rest.size() <= pathline::PATH_TEXT_LENGTH);
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (rest[i] == '\n') CHECK(rest.substr(i + 1, 6) == "      ");
+  return 0;
+}

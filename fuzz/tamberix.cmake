@@ -1,0 +1,2 @@
+bbs_add_fuzz_target(header_parsers SOURCES header_parsers_fuzz.cpp LIBS common)
+bbs_add_fuzz_target(configuration SOURCES configuration_fuzz.cpp LIBS infoserver)

@@ -1,0 +1,74 @@
+// reply.cpp - one reply message: header line, subject, the info file's text, "/EX".
+//
+// The reply goes through MailAppend, so it lands whole or not at all. Numbers above 999
+// get the "no info" body without any file being opened: the info files carry the number
+// as a three-digit extension, and a four-digit one would name another file on a DOS
+// system.
+#include <array>
+#include <string>
+
+#include "infoserver/mail_append.h"
+#include "infoserver/request.h"
+
+namespace infoserver {
+
+namespace {
+
+constexpr std::size_t FORMATTED_DIGITS = 3;
+
+// The number's value in decimal: at least three digits (leading zeros added) for 0 to
+// 999, and the digits without leading zeros above that.
+std::string format_number(std::string_view number) {
+  std::size_t first = number.find_first_not_of('0');
+  std::string digits = first == std::string_view::npos ? "0" : std::string(number.substr(first));
+  if (digits.size() < FORMATTED_DIGITS) digits.insert(0, FORMATTED_DIGITS - digits.size(), '0');
+  return digits;
+}
+
+// Copies a text file line by line; false when it could not be read to its end.
+bool copy_text(platform::TextReader& from, platform::TextWriter& to) {
+  std::array<char, MESSAGE_LINE_LENGTH + 1> line;
+  while (std::size_t n = from.read_line(line.data(), MESSAGE_LINE_LENGTH))
+    to.write(std::string_view(line.data(), n));
+  return !from.read_error();
+}
+
+}  // namespace
+
+void write_reply(InfoRequest& request, std::string_view number) {
+  const ServerSettings& settings = request.settings;
+  std::string formatted = format_number(number);
+  bool has_info_file = formatted.size() == FORMATTED_DIGITS;
+
+  MailAppend mail(std::string(settings.host_dir.view()) + std::string(settings.mail_name.view()));
+  if (!mail.is_open()) {
+    request.reply_failed = true;
+    return;
+  }
+  platform::TextWriter& out = mail.writer();
+
+  std::string header = "SP " + std::string(request.header.from.view());
+  if (!request.route.bbs.empty()) header += " @" + std::string(request.route.bbs.view());
+  header += " <" + std::string(settings.mycall.view()) + "\n";
+  out.write(header);
+  out.write("Re:/INFO " + formatted + "\n");
+
+  bool body_whole = true;
+  bool body_written = false;
+  if (has_info_file) {
+    std::string info_name = std::string(settings.path_dir.view()) +
+                            std::string(settings.file_stem.view()) + "." + formatted;
+    platform::TextReader info(platform::open_file(info_name, "r"));
+    if (info.is_open()) {
+      body_whole = copy_text(info, out);
+      body_written = true;
+    }
+  }
+  if (!body_written) out.write("Pas d'info " + formatted + "\n");
+  out.write("/EX\n");
+
+  // Dropping `mail` without commit() takes the partial reply back.
+  if (!body_whole || !mail.commit()) request.reply_failed = true;
+}
+
+}  // namespace infoserver

@@ -1,0 +1,71 @@
+// rewrite.cpp - the line-by-line copy that folds the routing block.
+//
+// The block is never held in memory: each routing line replaces the kept one and adds its
+// hop to the path text at once, so the only buffers are the line just read, the kept
+// routing line and the path text. Lines are handled as the reads return them, so a
+// piece of an over-long line is a line of its own; the counts returned by the reads are
+// used throughout, so a NUL byte is copied like any other.
+#include "pathline/rewrite.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "common/fixed_text.h"
+#include "common/message_header.h"
+#include "pathline/path_text.h"
+
+namespace pathline {
+
+namespace {
+
+// The kept routing line and the hops gathered so far.
+struct RoutingBlock {
+  common::FixedText<LINE_LENGTH> kept_line;
+  PathText path;
+
+  void write_to(platform::TextWriter& out) const {
+    out.write(kept_line.view());
+    out.write(path.view());
+    out.write("\n");
+  }
+};
+
+}  // namespace
+
+bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
+  std::array<char, LINE_LENGTH + 1> buf;
+  common::MessageHeader header;
+  common::RouteInfo route;
+
+  std::size_t n = in.read_line(buf.data(), LINE_LENGTH);
+  if (n == 0) return !in.read_error() && out.ok();
+  common::parse_header_line(std::span<char>(buf.data(), n), header);
+  out.write({buf.data(), n});
+
+  n = in.read_line(buf.data(), SUBJECT_LENGTH);
+  if (n == 0) return !in.read_error() && out.ok();
+  out.write({buf.data(), n});
+
+  RoutingBlock block;
+  bool block_open = true;
+  // A failed write ends the copy early: the result is a failure whatever follows.
+  while (out.ok() && (n = in.read_line(buf.data(), LINE_LENGTH)) != 0) {
+    std::string_view line(buf.data(), n);
+    if (block_open) {
+      std::size_t marker = common::find_route_marker(line);
+      if (marker != std::string_view::npos) {
+        block.kept_line.assign(line);
+        if (common::parse_route_line(line.substr(marker), route) != 0) block.path.add_hop(route.bbs);
+        continue;
+      }
+      block.write_to(out);
+      block_open = false;
+    }
+    out.write(line);
+  }
+  if (block_open) block.write_to(out);
+  return !in.read_error() && out.ok();
+}
+
+}  // namespace pathline

@@ -1,0 +1,2 @@
+bbs_add_test(path_text_test SOURCES path_text_test.cpp LIBS pathline_core)
+bbs_add_test(pathline_test SOURCES pathline_test.cpp LIBS pathline_core PROGRAMS pathline)

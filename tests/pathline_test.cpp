@@ -1,0 +1,327 @@
+// pathline_test.cpp - the pathline program end to end: rewritten files, exit statuses,
+// names on disk, and no message lost when a write or an open fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::crlf;
+using test_support::Limit;
+using test_support::list_dir;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+using Names = std::vector<std::string>;
+
+const std::string S_LINE_IN = "sp f6abc @ f6xyz.fra.eu < f1def $ 23456_f1def\n";
+const std::string S_LINE_OUT = "SP F6ABC @ F6XYZ.FRA.EU < F1DEF $ 23456_F1DEF\n";
+
+// Runs pathline in `dir`; every run must print nothing.
+int run_pathline(const TempDir& dir, const std::vector<std::string>& args,
+                 const std::vector<Limit>& limits = {}) {
+  test_support::RunResult result =
+      test_support::run_program(PATHLINE_PATH, args, dir.path().string(), limits);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.signal, 0);
+  return result.exit_status;
+}
+
+// `count` routing lines naming F6AB00.FRA.EU, F6AB01.FRA.EU, ... (hop names of 7).
+std::string routing_lines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "R:231221/0%03dZ @:F6AB%02d.FRA.EU [Paris] #:%d\n", i, i, i);
+    lines += line;
+  }
+  return lines;
+}
+
+std::string last_routing_line(int count) {
+  std::string lines = routing_lines(count);
+  return lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+}
+
+std::string hop_names(int first, int count) {
+  std::string names;
+  for (int i = first; i < first + count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "!F6AB%02d", i);
+    names += name;
+  }
+  return names;
+}
+
+// ---- The rewritten file ---------------------------------------------------------------
+
+struct RewriteCase {
+  const char* name;
+  std::string input;   // bytes on disk before the run
+  std::string output;  // bytes on disk after it
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+
+class Rewrite : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(Rewrite, FileHoldsExactBytes) {
+  TempDir dir;
+  write_file(dir / "MSG.TXT", GetParam().input);
+  EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 0);
+  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+  EXPECT_EQ(read_file(dir / "MSG.TXT"), GetParam().output);
+}
+
+const std::string LONG_SUBJECT(79, 's');
+const std::string LONG_ROUTING_LINE = "R:231221/0100Z @:ONE.AA " + std::string(250, 'x') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rewrite,
+    ::testing::Values(
+        RewriteCase{"worked_example",
+                    crlf(S_LINE_IN + "Hello\n"
+                         "R:231221/0300Z @:ONE.AA.BB #:1 $:23456_F1DEF\n"
+                         "R:231221/0200Z @:TWO #:2\n"
+                         "R:231221/0100Z @:THREE.CC #:3\n"
+                         "\nHi there\n/EX\n"),
+                    crlf(S_LINE_OUT + "Hello\n"
+                         "R:231221/0100Z @:THREE.CC #:3\n"
+                         "Path: !ONE!TWO!THREE\n"
+                         "\nHi there\n/EX\n")},
+        RewriteCase{"no_routing_lines", crlf(S_LINE_IN + "Hello\nHi there\n/EX\n"),
+                    crlf(S_LINE_OUT + "Hello\nPath: \nHi there\n/EX\n")},
+        // The tenth hop of 7 passes column 72: the wrap ends the text, and the newline
+        // after it leaves a line of six spaces.
+        RewriteCase{"wrap_leaves_line_of_six_spaces",
+                    crlf(S_LINE_IN + "Hello\n" + routing_lines(10) + "Body\n"),
+                    crlf(S_LINE_OUT + "Hello\n" + last_routing_line(10) + "Path: " +
+                         hop_names(0, 10) + "\n      \nBody\n")},
+        RewriteCase{"ten_hops_of_seven_per_line",
+                    crlf(S_LINE_IN + "Hello\n" + routing_lines(21) + "Body\n"),
+                    crlf(S_LINE_OUT + "Hello\n" + last_routing_line(21) + "Path: " +
+                         hop_names(0, 10) + "\n      " + hop_names(10, 10) + "\n      " +
+                         hop_names(20, 1) + "\nBody\n")},
+        // "@" and a space empty the address: the line is kept and adds no hop, and
+        // neither does a later line without "@".
+        RewriteCase{"at_followed_by_space",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\nR:2 @ TWO.B\nR:3 no address\nBody\n"),
+                    crlf(S_LINE_OUT + "Hello\nR:3 no address\nPath: !ONE\nBody\n")},
+        RewriteCase{"no_at_before_and_after_the_first_at",
+                    crlf(S_LINE_IN + "Hello\nR:1 no address\nR:2 @:ONE.A\nR:3 no address\nBody\n"),
+                    crlf(S_LINE_OUT + "Hello\nR:3 no address\nPath: !ONE!ONE\nBody\n")},
+        RewriteCase{"capital_r_colon_in_a_word_right_after_the_block",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\nNOTE FOR: all\nBye\n"),
+                    crlf(S_LINE_OUT + "Hello\nNOTE FOR: all\nPath: !ONE!ONE\nBye\n")},
+        RewriteCase{"small_r_colon_closes_the_block",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\nnote for: all\nBye\n"),
+                    crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\nnote for: all\nBye\n")},
+        RewriteCase{"routing_lines_below_the_body_are_copied",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\n\nBody\nR:2 @:TWO.B\n/EX\n"),
+                    crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\n\nBody\nR:2 @:TWO.B\n/EX\n")},
+        RewriteCase{"long_body_line_copied_whole",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\n" + std::string(300, 'a') + "R:@:X" +
+                         std::string(300, 'b') + "\n/EX\n"),
+                    crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\n" + std::string(300, 'a') +
+                         "R:@:X" + std::string(300, 'b') + "\n/EX\n")},
+        // The rest of a subject past 79 characters is the first line after it.
+        RewriteCase{"long_subject_rest_closes_the_block",
+                    crlf(S_LINE_IN + LONG_SUBJECT + "tail\nR:1 @:ONE.A\nBody\n"),
+                    crlf(S_LINE_OUT + LONG_SUBJECT + "Path: \ntail\nR:1 @:ONE.A\nBody\n")},
+        RewriteCase{"long_subject_rest_with_r_colon_is_a_routing_line",
+                    crlf(S_LINE_IN + LONG_SUBJECT + " R:@:HOME.X\nR:1 @:ONE.A\nBody\n"),
+                    crlf(S_LINE_OUT + LONG_SUBJECT + "R:1 @:ONE.A\nPath: !HOME!ONE\nBody\n")},
+        // A routing line past 254 characters: its first piece is the kept routing line,
+        // as read, and the rest (no "R:") closes the block.
+        RewriteCase{"long_routing_line_read_in_pieces",
+                    crlf(S_LINE_IN + "Hello\n" + LONG_ROUTING_LINE + "Body\n"),
+                    crlf(S_LINE_OUT + "Hello\n" + LONG_ROUTING_LINE.substr(0, 254) +
+                         "Path: !ONE\n" + LONG_ROUTING_LINE.substr(254) + "Body\n")},
+        RewriteCase{"empty_file", "", ""},
+        RewriteCase{"one_line", crlf("sp f6abc @ f6xyz\n"), crlf("SP F6ABC @ F6XYZ\n")},
+        RewriteCase{"first_line_and_subject_only", crlf("Hello world\nsubject\n"),
+                    crlf("Hello world\nsubject\nPath: \n")},
+        RewriteCase{"file_ends_inside_the_block", crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\n"),
+                    crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\n")},
+        RewriteCase{"hop_names_x_bang_alone_and_no_dot",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:X.Y.Z\nR:2 @:.FRA.EU\nR:3 @:F6XYZ\n\n"),
+                    crlf(S_LINE_OUT + "Hello\nR:3 @:F6XYZ\nPath: !X!!F6XYZ\n\n")},
+        // LF line ends come out as CR LF; a lone CR, bytes 0x80-0xFF and "%" pass
+        // unchanged; a Ctrl-Z ends the message.
+        RewriteCase{"lf_ends_lone_cr_eight_bit_and_ctrl_z",
+                    "SP A @ B\nSubj\nR:1 @:F%sXY.Z\nBody \xE9\rmore\n\x1A" "lost\r\n",
+                    crlf("SP A @ B\nSubj\nR:1 @:F%sXY.Z\nPath: !F%sXY\nBody \xE9\rmore\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A block long enough to pass 999 characters: the path text stops at the last hop that
+// fits (here exactly 999 characters), and the body follows whole.
+TEST(PathLimit, PathTextNeverPasses999Characters) {
+  std::string block;
+  for (int i = 0; i < 200; ++i) block += "R:231221/0100Z @:ABCDEFGH.FRA.EU\n";
+  std::string path = "Path: ";
+  const std::string hop = "!ABCDEFGH";
+  // Eight hops of 9 from column 6 or 7 pass 72: twelve full lines, then five hops.
+  for (int row = 0; row < 12; ++row) {
+    for (int i = 0; i < 8; ++i) path += hop;
+    path += "\n      ";
+  }
+  for (int i = 0; i < 5; ++i) path += hop;
+  ASSERT_EQ(path.size(), 999u);
+
+  TempDir dir;
+  write_file(dir / "MSG.TXT", crlf(S_LINE_IN + "Hello\n" + block + "Body\n/EX\n"));
+  EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 0);
+  EXPECT_EQ(read_file(dir / "MSG.TXT"),
+            crlf(S_LINE_OUT + "Hello\nR:231221/0100Z @:ABCDEFGH.FRA.EU\n" + path + "\nBody\n/EX\n"));
+}
+
+// ---- Names and exit statuses ----------------------------------------------------------
+
+const std::string MESSAGE = crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\nBody\n/EX\n");
+const std::string REWRITTEN = crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\nBody\n/EX\n");
+
+TEST(ExitStatus, MissingFileOrNoArgumentChangesNothing) {
+  TempDir dir;
+  write_file(dir / "MSG.TXT", MESSAGE);
+  EXPECT_EQ(run_pathline(dir, {"OTHER.TXT"}), 255);
+  EXPECT_EQ(run_pathline(dir, {}), 255);
+  EXPECT_EQ(run_pathline(dir, {""}), 255);
+  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+  EXPECT_EQ(read_file(dir / "MSG.TXT"), MESSAGE);
+}
+
+TEST(ExitStatus, ExistingBackupInAnyLetterCaseLeavesBothUntouched) {
+  for (const char* backup : {"MSG.TXT.BAK", "msg.txt.bak"}) {
+    TempDir dir;
+    write_file(dir / "MSG.TXT", MESSAGE);
+    write_file(dir / backup, "older\r\n");
+    EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 255) << backup;
+    EXPECT_EQ(list_dir(dir.path()), (Names{"MSG.TXT", backup}));
+    EXPECT_EQ(read_file(dir / "MSG.TXT"), MESSAGE);
+    EXPECT_EQ(read_file(dir / backup), "older\r\n");
+  }
+}
+
+TEST(ExitStatus, FurtherArgumentsAreIgnored) {
+  TempDir dir;
+  write_file(dir / "MSG.TXT", MESSAGE);
+  EXPECT_EQ(run_pathline(dir, {"MSG.TXT", "OTHER.TXT", "x"}), 0);
+  EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
+}
+
+// The name is found on disk once: the rewritten message keeps the letters it had, in
+// whatever case or with whatever separators the argument names it.
+struct NameCase {
+  const char* name;
+  std::string on_disk;   // relative to the directory of the run
+  std::string argument;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class NameOnDisk : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameOnDisk, RewrittenUnderTheNameOnDisk) {
+  TempDir dir;
+  std::filesystem::path file = dir.path() / GetParam().on_disk;
+  std::filesystem::create_directories(file.parent_path());
+  write_file(file, MESSAGE);
+  EXPECT_EQ(run_pathline(dir, {GetParam().argument}), 0);
+  EXPECT_EQ(list_dir(file.parent_path()), Names{file.filename().string()});
+  EXPECT_EQ(read_file(file), REWRITTEN);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameOnDisk,
+    ::testing::Values(NameCase{"other_letter_case", "Received.Msg", "RECEIVED.MSG"},
+                      NameCase{"backslash_and_case_in_directory", "spool/in/MSG.TXT",
+                               "SPOOL\\In\\msg.txt"},
+                      // Only the first 128 characters of the argument name the file.
+                      NameCase{"argument_cut_to_128", std::string(128, 'M'),
+                               std::string(128, 'M') + ".TXT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Names, SiblingInAnotherLetterCaseIsNeverTouched) {
+#ifdef _WIN32
+  GTEST_SKIP() << "two names differing only in letter case need a case-sensitive file system";
+#endif
+  TempDir dir;
+  write_file(dir / "MSG", MESSAGE);
+  write_file(dir / "Msg", "sibling\r\n");
+  // "msg" matches both; "MSG" sorts first and is the one rewritten.
+  EXPECT_EQ(run_pathline(dir, {"msg"}), 0);
+  EXPECT_EQ(list_dir(dir.path()), (Names{"MSG", "Msg"}));
+  EXPECT_EQ(read_file(dir / "MSG"), REWRITTEN);
+  EXPECT_EQ(read_file(dir / "Msg"), "sibling\r\n");
+}
+
+// ---- No message lost after the rename -------------------------------------------------
+
+// The state every failed run after the rename must leave: the message whole under its
+// own name, no backup, nothing else.
+void expect_message_restored(const TempDir& dir, const std::string& original) {
+  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+  EXPECT_EQ(read_file(dir / "MSG.TXT"), original);
+}
+
+TEST(Faults, BackupThatCannotBeReadTakesItsNameBack) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "MSG.TXT");
+  EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 255);
+  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "MSG.TXT"));
+}
+
+TEST(Faults, FailedWriteRestoresTheMessage) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a file-size limit";
+  const std::string original = crlf(S_LINE_IN + "Hello\n" + routing_lines(30) +
+                                    std::string(6000, 'b') + "\n/EX\n");
+  // Limits below and above the 4 KiB that the stream buffers before its first write.
+  for (unsigned long limit : {0ul, 100ul, 1000ul, 4096ul}) {
+    TempDir dir;
+    write_file(dir / "MSG.TXT", original);
+    EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}, {Limit{Limit::file_size, limit}}), 255) << limit;
+    expect_message_restored(dir, original);
+  }
+}
+
+// With descriptors short, the open of the new file (the second open) fails; every run
+// that fails so restores the message, and once there are enough the rewrite succeeds.
+// The lowest limits stop the program before it starts (the loader needs a descriptor
+// too), which leaves the files alone as well.
+TEST(Faults, FailedOpenRestoresTheMessage) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a descriptor limit";
+  constexpr int NOT_STARTED = 127;
+  int failures = 0;
+  bool succeeded = false;
+  for (unsigned long limit = 3; limit < 32 && !succeeded; ++limit) {
+    TempDir dir;
+    write_file(dir / "MSG.TXT", MESSAGE);
+    test_support::RunResult result = test_support::run_program(
+        PATHLINE_PATH, {"MSG.TXT"}, dir.path().string(), {Limit{Limit::open_files, limit}});
+    ASSERT_TRUE(result.exit_status == 0 || result.exit_status == 255 ||
+                result.exit_status == NOT_STARTED)
+        << limit << ": " << result.exit_status;
+    if (result.exit_status != NOT_STARTED) {
+      EXPECT_EQ(result.output, "");
+    }
+    if (result.exit_status == 0) {
+      succeeded = true;
+      EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
+      EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+    } else {
+      if (result.exit_status == 255) ++failures;
+      expect_message_restored(dir, MESSAGE);
+    }
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GE(failures, 1);
+}
+
+}  // namespace
