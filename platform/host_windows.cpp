@@ -84,8 +84,12 @@ std::string host_path(std::string_view dos_path) {
 }
 
 std::FILE* open_file(std::string_view dos_path, const char* mode) {
+  return open_host_file(host_path(dos_path), mode);
+}
+
+std::FILE* open_host_file(const std::string& path, const char* mode) {
   std::string binary_mode = std::string(mode) + "b";
-  std::FILE* file = std::fopen(host_path(dos_path).c_str(), binary_mode.c_str());
+  std::FILE* file = std::fopen(path.c_str(), binary_mode.c_str());
   if (file == nullptr) return nullptr;
   struct _stat64 st;
   if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) == _S_IFDIR) {
@@ -130,7 +134,11 @@ bool flush_to_disk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE) return false;
-  return FlushFileBuffers(handle) != 0;
+  if (FlushFileBuffers(handle)) return true;
+  // A file system that cannot flush at all (some network redirectors) has taken the data
+  // all the same; a real I/O error still fails.
+  DWORD error = GetLastError();
+  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
 }
 
 bool flush_directory_of(std::string_view) { return true; }
