@@ -29,8 +29,9 @@ namespace {
 
 constexpr DWORD NO_ATTRIBUTES = INVALID_FILE_ATTRIBUTES;
 
+// FindFirstFile reads these as patterns; no name on disk holds them.
 bool has_wildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
+  return name.find_first_of("*?<>\"") != std::string_view::npos;
 }
 
 // The name on disk of the last component of `path`, or empty when it does not exist.
@@ -57,6 +58,12 @@ std::string host_path(std::string_view dos_path) {
   std::string result;
   bool resolving = true;
   std::size_t i = 0;
+  // A drive ("C:") is kept as written; what follows it is looked up on that drive.
+  if (dos_path.size() >= 2 && dos_path[1] == ':' && ((dos_path[0] | 0x20) >= 'a') &&
+      ((dos_path[0] | 0x20) <= 'z')) {
+    result = dos_path.substr(0, 2);
+    i = 2;
+  }
   while (i < dos_path.size()) {
     char c = dos_path[i];
     if (c == '/' || c == '\\') {
@@ -67,9 +74,8 @@ std::string host_path(std::string_view dos_path) {
     std::size_t end = dos_path.find_first_of("/\\", i);
     if (end == std::string_view::npos) end = dos_path.size();
     std::string_view name = dos_path.substr(i, end - i);
-    bool is_drive = i == 0 && name.size() == 2 && name[1] == ':';
     i = end;
-    if (resolving && !is_drive && name != "." && name != ".." && !has_wildcard(name)) {
+    if (resolving && name != "." && name != ".." && !has_wildcard(name)) {
       std::string on_disk = name_on_disk(result + std::string(name));
       if (on_disk.empty()) {
         resolving = false;  // the rest cannot exist: keep it as written
