@@ -26,9 +26,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The long description under the summary line: one paragraph per program (CPack
   # indents it and marks the empty lines as Debian wants).
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[Three small programs that an amateur packet-radio BBS starts, one per
-message. They print nothing: the BBS reads back the files they write and
-their exit statuses.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[Three small programs that an amateur packet-radio BBS
+starts, one per message. They print nothing: the BBS reads back the files
+they write and their exit statuses.
 
 tamberix answers /INFO requests addressed to the station's callsign: for
 each number in the subject it appends a reply carrying the numbered info
