@@ -2,7 +2,7 @@
 #
 # The posix-threads variant of Debian's mingw-w64 is the one whose libstdc++ has std::thread
 # and friends; everything is linked statically so each .exe runs on a bare Windows (and
-# under a fresh Wine prefix) with no DLL beside it. Tests run through the emulator.
+# under a fresh Wine prefix) with no DLL beside it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -20,5 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(WINE_PROGRAM NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+# Tests run under Wine, through a wrapper that retries the rare start that Wine itself
+# botches (see wine-run).
+find_program(WINE_PROGRAM NAMES wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${WINE_PROGRAM})
