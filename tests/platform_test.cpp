@@ -87,21 +87,29 @@ TEST(TextWrite, WriteToUnopenedWriterFails) {
   EXPECT_FALSE(writer.close());
 }
 
-#ifndef _WIN32
 TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
+#ifdef _WIN32
+  const std::string sep = "\\";
+#else
+  const std::string sep = "/";
+#endif
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "bbs" / "info");
   write_file(dir.path() / "bbs" / "info" / "info.007", "x");
   std::string root = dir.path().string();
-  EXPECT_EQ(platform::host_path(root + "\\BBS\\INFO\\INFO.007"), root + "/bbs/info/info.007");
-  EXPECT_EQ(platform::host_path(root + "/Bbs\\info/Info.007"), root + "/bbs/info/info.007");
+  std::string on_disk = root + sep + "bbs" + sep + "info" + sep + "info.007";
+  EXPECT_EQ(platform::host_path(root + "\\BBS\\INFO\\INFO.007"), on_disk);
+  EXPECT_EQ(platform::host_path(root + "/Bbs\\info/Info.007"), on_disk);
   EXPECT_TRUE(platform::file_exists(root + "\\BBS\\INFO\\INFO.007"));
   EXPECT_EQ(platform::file_size(root + "/BBS/INFO/INFO.007"), 1u);
-  // A drive letter is an ordinary name.
-  EXPECT_EQ(platform::host_path("C:\\BBS"), "C:/BBS");
+  // A drive letter is kept as written (on POSIX it is an ordinary name).
+  EXPECT_EQ(platform::host_path("C:\\BBS"), "C:" + sep + "BBS");
 }
 
 TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows cannot hold two names that differ only in letter case";
+#endif
   TempDir dir;
   write_file(dir / "mail.IN", "b");
   write_file(dir / "Mail.in", "a");
@@ -140,6 +148,9 @@ TEST(Files, RenameNeverReplacesInAnyLetterCase) {
   ASSERT_TRUE(platform::remove_file(dir / "MSG.bak"));
   EXPECT_TRUE(platform::rename_no_replace(dir / "MSG", dir / "msg.BAK"));
   EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"msg.BAK"});
+  // Nor onto itself in other letters (Windows would take that as a change of case).
+  EXPECT_FALSE(platform::rename_no_replace(dir / "msg.BAK", dir / "MSG.bak"));
+  EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"msg.BAK"});
   EXPECT_FALSE(platform::rename_no_replace(dir / "missing", dir / "other"));
 }
 
@@ -156,6 +167,5 @@ TEST(Files, TruncateRemoveAndSync) {
   EXPECT_TRUE(platform::remove_file(dir / "F"));
   EXPECT_FALSE(platform::remove_file(dir / "F"));
 }
-#endif
 
 }  // namespace

@@ -43,12 +43,14 @@ bool limits_supported();
 
 struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally
+                          // (on Windows: an exit code above 255, such as an exception's)
   int signal = 0;         // the signal that ended it, if any
   std::string output;     // what it wrote to standard output and standard error
 };
 
 // Runs `program` with `args` in `work_dir` (the current directory when empty), stdin
-// from /dev/null, SIGXFSZ ignored, and the given limits.
+// from /dev/null (NUL on Windows), SIGXFSZ ignored, and the given limits (which throw
+// where limits_supported() is false).
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir = "", const std::vector<Limit>& limits = {});
 

@@ -1,0 +1,152 @@
+// host_windows.cpp - DOS path and file rules on a Windows host.
+//
+// Windows keeps most of the DOS rules natively: names are case-insensitive, both slashes
+// separate directories, and MoveFileEx without MOVEFILE_REPLACE_EXISTING refuses an
+// existing target. What is left to do here:
+//
+//   - host_path turns every "/" into "\" and spells each existing component as it is on
+//     disk, so a caller that keeps the resolved name (the message file that is rewritten
+//     through a backup) keeps its letter case, as on POSIX.
+//   - Every stream is opened in binary mode; the C library's own text mode is never used,
+//     so text_file.cpp's translation yields the same bytes here as on every other host.
+//   - Durability is FlushFileBuffers on the stream's handle. Windows has no call that
+//     forces a directory's entries out on their own, so flush_directory_of does nothing.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "platform/dos_file.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD NO_ATTRIBUTES = INVALID_FILE_ATTRIBUTES;
+
+// FindFirstFile reads these as patterns; no name on disk holds them.
+bool has_wildcard(std::string_view name) {
+  return name.find_first_of("*?<>\"") != std::string_view::npos;
+}
+
+// The name on disk of the last component of `path`, or empty when it does not exist.
+std::string name_on_disk(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  FindClose(search);
+  return found.cFileName;
+}
+
+// Attributes of an existing regular file (not a directory), or nullopt.
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> regular_file_data(std::string_view dos_path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(host_path(dos_path).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
+std::string host_path(std::string_view dos_path) {
+  std::string result;
+  bool resolving = true;
+  std::size_t i = 0;
+  // A drive ("C:") is kept as written; what follows it is looked up on that drive.
+  if (dos_path.size() >= 2 && dos_path[1] == ':' && ((dos_path[0] | 0x20) >= 'a') &&
+      ((dos_path[0] | 0x20) <= 'z')) {
+    result = dos_path.substr(0, 2);
+    i = 2;
+  }
+  while (i < dos_path.size()) {
+    char c = dos_path[i];
+    if (c == '/' || c == '\\') {
+      result += '\\';
+      ++i;
+      continue;
+    }
+    std::size_t end = dos_path.find_first_of("/\\", i);
+    if (end == std::string_view::npos) end = dos_path.size();
+    std::string_view name = dos_path.substr(i, end - i);
+    i = end;
+    if (resolving && name != "." && name != ".." && !has_wildcard(name)) {
+      std::string on_disk = name_on_disk(result + std::string(name));
+      if (on_disk.empty()) {
+        resolving = false;  // the rest cannot exist: keep it as written
+      } else {
+        result += on_disk;
+        continue;
+      }
+    }
+    result += name;
+  }
+  return result;
+}
+
+std::FILE* open_file(std::string_view dos_path, const char* mode) {
+  return open_host_file(host_path(dos_path), mode);
+}
+
+std::FILE* open_host_file(const std::string& path, const char* mode) {
+  std::string binary_mode = std::string(mode) + "b";
+  std::FILE* file = std::fopen(path.c_str(), binary_mode.c_str());
+  if (file == nullptr) return nullptr;
+  struct _stat64 st;
+  if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) == _S_IFDIR) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+bool file_exists(std::string_view dos_path) { return regular_file_data(dos_path).has_value(); }
+
+std::optional<std::uint64_t> file_size(std::string_view dos_path) {
+  auto data = regular_file_data(dos_path);
+  if (!data) return std::nullopt;
+  return (static_cast<std::uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
+}
+
+bool rename_no_replace(std::string_view from, std::string_view to) {
+  std::string source = host_path(from);
+  std::string target = host_path(to);
+  // MoveFileEx alone would let a rename that changes only the letter case through (it is
+  // the same file to Windows); the target must not exist under any spelling.
+  if (GetFileAttributesA(source.c_str()) == NO_ATTRIBUTES) return false;
+  if (GetFileAttributesA(target.c_str()) != NO_ATTRIBUTES) return false;
+  return MoveFileExA(source.c_str(), target.c_str(), 0) != 0;
+}
+
+bool remove_file(std::string_view dos_path) {
+  return DeleteFileA(host_path(dos_path).c_str()) != 0;
+}
+
+bool truncate_file(std::string_view dos_path, std::uint64_t size) {
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<__int64>::max())) return false;
+  int fd = _open(host_path(dos_path).c_str(), _O_RDWR | _O_BINARY);
+  if (fd < 0) return false;
+  bool ok = _chsize_s(fd, static_cast<__int64>(size)) == 0;
+  if (_close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool flush_to_disk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (FlushFileBuffers(handle)) return true;
+  // A file system that cannot flush at all (some network redirectors) has taken the data
+  // all the same; a real I/O error still fails.
+  DWORD error = GetLastError();
+  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
+}
+
+bool flush_directory_of(std::string_view) { return true; }
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+// test_support_windows.cpp - temporary directories and child processes for tests on Windows.
+//
+// The child gets its standard input from NUL and writes its standard output and error into
+// one pipe that the parent reads to the end. Its arguments are quoted the way the C
+// runtime's start-up code splits them again, so each reaches the program byte for byte.
+// Resource limits have no Windows counterpart: tests that need one skip themselves.
+#include "tests/support/test_support.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace test_support {
+
+namespace {
+
+// Closes a Windows handle when it goes out of scope.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { reset(); }
+  void reset() {
+    if (h_ != nullptr) CloseHandle(h_);
+    h_ = nullptr;
+  }
+  HANDLE get() const { return h_; }
+  HANDLE* out() { return &h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+// Appends `arg` to a command line so that CommandLineToArgv and the C runtime read it
+// back unchanged: quoted when it is empty or holds white space or a quote, with the
+// backslashes before a quote (or before the closing quote) doubled.
+void append_quoted(std::string& command_line, const std::string& arg) {
+  if (!command_line.empty()) command_line += ' ';
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+    command_line += arg;
+    return;
+  }
+  command_line += '"';
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    command_line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    command_line += c;
+  }
+  command_line.append(2 * backslashes, '\\');
+  command_line += '"';
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  static unsigned counter = 0;
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "bbs-test-%lu-%u-%llx", GetCurrentProcessId(), counter++,
+                  static_cast<unsigned long long>(GetTickCount64()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(base / name, ec)) {
+      path_ = base / name;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary directory");
+}
+
+bool limits_supported() { return false; }
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& work_dir, const std::vector<Limit>& limits) {
+  if (!limits.empty()) throw std::runtime_error("resource limits need a POSIX host");
+
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  Handle read_end, write_end;
+  if (!CreatePipe(read_end.out(), write_end.out(), &inheritable, 0))
+    throw std::runtime_error("CreatePipe failed");
+  SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0);
+  Handle null_input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inheritable, OPEN_EXISTING, 0, nullptr));
+  if (!null_input) throw std::runtime_error("cannot open NUL");
+
+  std::string command_line;
+  append_quoted(command_line, program);
+  for (const std::string& arg : args) append_quoted(command_line, arg);
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_input.get();
+  startup.hStdOutput = write_end.get();
+  startup.hStdError = write_end.get();
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      work_dir.empty() ? nullptr : work_dir.c_str(), &startup, &info))
+    throw std::runtime_error("CreateProcess failed for " + program);
+  Handle process(info.hProcess), thread(info.hThread);
+  // Only the child may hold the write end now, so the reads below end when it exits.
+  write_end.reset();
+  null_input.reset();
+
+  RunResult result;
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(read_end.get(), buf, sizeof buf, &n, nullptr) && n > 0)
+    result.output.append(buf, n);
+  WaitForSingleObject(process.get(), INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.get(), &code);
+  if (code <= 255) {
+    result.exit_status = static_cast<int>(code);
+  } else {
+    // An exception code such as 0xC0000005: the program did not exit by itself.
+    char note[48];
+    std::snprintf(note, sizeof note, "[ended with code 0x%08lX]", code);
+    result.output += note;
+  }
+  return result;
+}
+
+}  // namespace test_support
