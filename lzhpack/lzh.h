@@ -58,26 +58,41 @@ using SessionPtr = std::unique_ptr<Session, SessionDeleter>;
 SessionPtr new_session() noexcept;
 
 // Compresses `text_size` bytes read from `text` into `out`: CRC word placeholder (when
-// crc_mode), length field, code, and the real CRC word last. too_large, with nothing
-// written, when text_size >= 2^32. If `text` ends early, the missing bytes are not coded
-// (the length field still says text_size).
+// crc_mode), length field, code, and the real CRC word last (through rewrite_start).
+// too_large, with nothing written, when text_size >= 2^32. At most text_size bytes are
+// read; if `text` ends early, the missing bytes are not coded (the length field still
+// says text_size). write_failed as soon as the sink refuses a block; what was written
+// stays.
 Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size,
                      ByteSink& out, bool crc_mode);
 
 // Expands a compressed stream from `code`, appending the text to `out`. The whole text
 // is written before the CRC is compared, so on crc_mismatch (and on damaged) the caller
-// decides what becomes of the output.
+// decides what becomes of the output. A length field of 0 is ok at once: nothing is
+// written and no CRC compared. damaged when the CRC word or the length field is cut
+// short, or when the code ends before the text is out (decoding stops at the first
+// symbol that would need bits past the end; the bytes read ahead past the last code
+// byte are normal). A match may run past the length field's count: it is written whole.
 Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc_mode);
 
 // ---- In memory ----------------------------------------------------------------------
+//
+// For a BBS that links the library instead of starting the program. Each call makes
+// its own Session (about 150 KiB, freed on return), so calls are independent and may
+// run in several threads at once. To leave leading lines out, as the program's skip
+// count does, compress the text from skip_lines(text, n) on. The statuses are those of
+// encode_stream and decode_stream; write_failed also when memory for the session or
+// the output cannot be had.
 
 // The offset just past the first `lines` line feeds of `text`, or -1 when it holds fewer.
+// A CR before a LF is an ordinary byte of its line.
 std::int64_t skip_lines(std::span<const std::uint8_t> text, unsigned lines);
 
-// Compresses a buffer; the result is the whole compressed file.
+// Compresses a buffer; `out` is replaced by the whole compressed file.
 Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::vector<std::uint8_t>& out);
 
-// Expands a whole compressed file, appending the text to `out`.
+// Expands a whole compressed file, appending the text to `out` (to a vector, or to any
+// sink: nothing of it is kept in memory beyond one block).
 Status expand(std::span<const std::uint8_t> code, bool crc_mode, std::vector<std::uint8_t>& out);
 Status expand(std::span<const std::uint8_t> code, bool crc_mode, ByteSink& out);
 

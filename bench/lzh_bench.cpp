@@ -1,0 +1,106 @@
+// lzh_bench.cpp - compress and expand speed of the codec in memory, on text and on
+// random bytes. Figures are bytes of uncompressed text per second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lzhpack/lzh.h"
+#include "lzhpack/memory_streams.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Several MB of plain text.
+const Bytes& text() {
+  static const Bytes data = [] {
+    if (const char* file = std::getenv("LZH_BENCH_TEXT")) return read_whole(file);
+    Bytes all;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator("/usr/share/vim/vim90/doc", ec))
+      if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      const Bytes b = read_whole(f);
+      all.insert(all.end(), b.begin(), b.end());
+    }
+    if (all.empty()) {  // no documentation installed: words in lines
+      std::mt19937 rng(1);
+      const char* words[] = {"the ", "packet ", "radio ", "message ", "forward ", "BBS ", "info ", "de ", "73\n"};
+      while (all.size() < 8'000'000) {
+        const char* w = words[rng() % 9];
+        all.insert(all.end(), w, w + std::char_traits<char>::length(w));
+      }
+    }
+    return all;
+  }();
+  return data;
+}
+
+const Bytes& random_bytes() {
+  static const Bytes data = [] {
+    Bytes b(4'000'000);
+    std::mt19937 rng(2);
+    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
+    return b;
+  }();
+  return data;
+}
+
+// A sink that only counts, so that the figure is the codec's alone.
+class CountingSink final : public lzh::ByteSink {
+ public:
+  bool write(const std::uint8_t*, std::size_t n) override { count += n; return true; }
+  bool rewrite_start(const std::uint8_t*, std::size_t) override { return true; }
+  std::size_t count = 0;
+};
+
+void compress(benchmark::State& state, const Bytes& input) {
+  auto session = lzh::new_session();
+  std::size_t size = 0;
+  for (auto _ : state) {
+    lzh::SpanSource source(input);
+    CountingSink sink;
+    if (lzh::encode_stream(*session, source, input.size(), sink, true) != lzh::Status::ok) state.SkipWithError("encode");
+    size = sink.count;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+  state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(input.size());
+}
+
+void expand(benchmark::State& state, const Bytes& input) {
+  auto session = lzh::new_session();
+  Bytes code;
+  lzh::compress(input, true, code);
+  for (auto _ : state) {
+    lzh::SpanSource source(code);
+    CountingSink sink;
+    if (lzh::decode_stream(*session, source, sink, true) != lzh::Status::ok) state.SkipWithError("decode");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+void BM_compress_text(benchmark::State& s) { compress(s, text()); }
+void BM_expand_text(benchmark::State& s) { expand(s, text()); }
+void BM_compress_random(benchmark::State& s) { compress(s, random_bytes()); }
+void BM_expand_random(benchmark::State& s) { expand(s, random_bytes()); }
+
+BENCHMARK(BM_compress_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_expand_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compress_random)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_expand_random)->Unit(benchmark::kMillisecond);
+
+}  // namespace

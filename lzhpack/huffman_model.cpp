@@ -1,0 +1,130 @@
+// huffman_model.cpp - start, update and rebuild of the adaptive code tree.
+#include "lzhpack/huffman_model.h"
+
+#include <algorithm>
+
+namespace lzh {
+
+void HuffmanModel::huff_start() {
+  for (int s = 0; s < SYMBOL_COUNT; ++s) {
+    huff_freq[s] = 1;
+    huff_child[s] = static_cast<std::int16_t>(TREE_SIZE + s);
+    huff_parent[TREE_SIZE + s] = static_cast<std::int16_t>(s);
+  }
+  for (int i = 0, j = SYMBOL_COUNT; j < TREE_SIZE; i += 2, ++j) {
+    huff_freq[j] = static_cast<std::uint16_t>(huff_freq[i] + huff_freq[i + 1]);
+    huff_child[j] = static_cast<std::int16_t>(i);
+    huff_parent[i] = huff_parent[i + 1] = static_cast<std::int16_t>(j);
+  }
+  huff_freq[TREE_SIZE] = 0xFFFF;
+  huff_parent[ROOT_NODE] = 0;
+}
+
+void HuffmanModel::huff_update(int symbol) {
+  if (huff_freq[ROOT_NODE] == FREQ_LIMIT) huff_rebuild();
+  count_from(huff_parent[TREE_SIZE + symbol]);
+}
+
+void HuffmanModel::huff_update_path(const std::int16_t* path, int depth) {
+  if (huff_freq[ROOT_NODE] == FREQ_LIMIT) {  // the rebuild moves every node
+    huff_update(huff_child[path[depth - 1]] - TREE_SIZE);
+    return;
+  }
+  std::uint16_t* const freq = huff_freq.data();
+  for (int i = depth - 1; i >= 0; --i) {
+    const int c = path[i];
+    const unsigned w = ++freq[c];
+    if (w > freq[c + 1]) [[unlikely]] {
+      // A node moves: the rest of the way up is no longer the path walked.
+      --freq[c];
+      count_from(c);
+      return;
+    }
+  }
+  ++freq[ROOT_NODE];
+}
+
+int HuffmanModel::last_lighter(int from, unsigned w) const {
+  // The weights from `from` on are in order and end with the sentinel, so the run of
+  // lighter nodes (which all weigh w - 1) is found by doubling steps and then halving:
+  // runs of equal weights can be hundreds of nodes long.
+  const std::uint16_t* const freq = huff_freq.data();
+  int lighter = from;  // weighs less than w
+  int step = 1;
+  int heavier;         // weighs w or more
+  for (;;) {
+    heavier = lighter + step;
+    if (heavier >= TREE_SIZE) {
+      heavier = TREE_SIZE;  // the sentinel
+      break;
+    }
+    if (freq[heavier] >= w) break;
+    lighter = heavier;
+    step *= 2;
+  }
+  while (heavier - lighter > 1) {
+    const int mid = lighter + (heavier - lighter) / 2;
+    if (freq[mid] < w) lighter = mid;
+    else heavier = mid;
+  }
+  return lighter;
+}
+
+void HuffmanModel::count_from(int c) {
+  std::uint16_t* const freq = huff_freq.data();
+  std::int16_t* const child = huff_child.data();
+  std::int16_t* const parent = huff_parent.data();
+  do {
+    const unsigned w = ++freq[c];
+    if (w > freq[c + 1]) [[unlikely]] {
+      // Exchange with the farthest node of the old weight, l, the last one that weighs
+      // less than w.
+      const int l = last_lighter(c + 1, w);
+      freq[c] = freq[l];
+      freq[l] = static_cast<std::uint16_t>(w);
+      const int i = child[c];
+      parent[i] = static_cast<std::int16_t>(l);
+      if (i < TREE_SIZE) parent[i + 1] = static_cast<std::int16_t>(l);
+      const int j = child[l];
+      child[l] = static_cast<std::int16_t>(i);
+      parent[j] = static_cast<std::int16_t>(c);
+      if (j < TREE_SIZE) parent[j + 1] = static_cast<std::int16_t>(c);
+      child[c] = static_cast<std::int16_t>(j);
+      c = l;
+    }
+    c = parent[c];
+  } while (c != 0);
+}
+
+void HuffmanModel::huff_rebuild() {
+  // Gather the leaves at the front, in their order, with halved weights.
+  int j = 0;
+  for (int k = 0; k < TREE_SIZE; ++k) {
+    if (huff_child[k] >= TREE_SIZE) {
+      huff_freq[j] = static_cast<std::uint16_t>((huff_freq[k] + 1u) / 2u);
+      huff_child[j] = huff_child[k];
+      ++j;
+    }
+  }
+  // Join the pairs in order; each new node goes after every node that weighs no more.
+  for (int i = 0, node = SYMBOL_COUNT; node < TREE_SIZE; i += 2, ++node) {
+    const auto f = static_cast<std::uint16_t>(huff_freq[i] + huff_freq[i + 1]);
+    huff_freq[node] = f;
+    int k = node - 1;
+    while (f < huff_freq[k]) --k;
+    ++k;
+    std::copy_backward(huff_freq.begin() + k, huff_freq.begin() + node, huff_freq.begin() + node + 1);
+    std::copy_backward(huff_child.begin() + k, huff_child.begin() + node,
+                       huff_child.begin() + node + 1);
+    huff_freq[k] = f;
+    huff_child[k] = static_cast<std::int16_t>(i);
+  }
+  // Relink the parents; the root keeps its 0 and the sentinel is left alone.
+  for (int k = 0; k < TREE_SIZE; ++k) {
+    const int c = huff_child[k];
+    huff_parent[c] = static_cast<std::int16_t>(k);
+    if (c < TREE_SIZE) huff_parent[c + 1] = static_cast<std::int16_t>(k);
+  }
+}
+
+}  // namespace lzh

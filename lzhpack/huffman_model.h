@@ -1,0 +1,50 @@
+// huffman_model.h - the adaptive code tree that encoder and decoder update in step.
+//
+// The tree keeps the sibling property in three flat arrays: weights never decrease
+// from one node index to the next, and the two children of an inner node stand side by
+// side (first child even). Leaves are marked by a child entry of TREE_SIZE + symbol.
+// After every symbol both sides call huff_update, so the tree is never sent; when the
+// root weight has reached FREQ_LIMIT the next update first rebuilds it with halved
+// weights.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "lzhpack/constants.h"
+
+namespace lzh {
+
+struct HuffmanModel {
+  // Node weights; entry TREE_SIZE is the sentinel 0xFFFF that stops the update scan.
+  std::array<std::uint16_t, TREE_SIZE + 1> huff_freq{};
+  // First child of an inner node, or TREE_SIZE + symbol for a leaf.
+  std::array<std::int16_t, TREE_SIZE> huff_child{};
+  // Parent of each node (0 for the root), then from TREE_SIZE on the leaf of each symbol.
+  std::array<std::int16_t, TREE_SIZE + SYMBOL_COUNT> huff_parent{};
+
+  // The starting shape: every symbol weighs 1, leaves paired in index order.
+  void huff_start();
+  // Counts one more occurrence of `symbol` and restores the sibling order.
+  void huff_update(int symbol);
+  // huff_update for the symbol whose leaf ends `path`: the nodes from the root's child
+  // down to the leaf, as the coder has just walked them. The same result as
+  // huff_update, but the walk up reads the path instead of each parent in turn (a chain
+  // of dependent loads) as long as nothing moves.
+  void huff_update_path(const std::int16_t* path, int depth);
+  // Halves every leaf weight (rounding up) and rebuilds the inner nodes.
+  void huff_rebuild();
+
+  // Room for the longest path any tree of SYMBOL_COUNT leaves can have. (With weights
+  // below FREQ_LIMIT the sibling order keeps real paths to 21 nodes at most.)
+  static constexpr int MAX_DEPTH = SYMBOL_COUNT;
+
+  // Counts node c and its ancestors, moving nodes to keep the sibling order.
+  void count_from(int c);
+  // The highest index from `from` on whose weight is below w (freq[from] is).
+  int last_lighter(int from, unsigned w) const;
+  // The leaf that holds `symbol`.
+  int leaf_of(int symbol) const { return huff_parent[TREE_SIZE + symbol]; }
+};
+
+}  // namespace lzh

@@ -1,0 +1,16 @@
+# The codec library: checksum, coder, dictionary, drivers and the in-memory API. The
+# drivers' tests check the library against a plain transcription of the format kept
+# here (lzh_reference), and against golden files made by it.
+add_library(lzh_reference STATIC lzh_reference.cpp)
+target_link_libraries(lzh_reference PUBLIC lzh)
+target_include_directories(lzh_reference PUBLIC ${PROJECT_SOURCE_DIR})
+
+bbs_add_test(lzh_crc16_test SOURCES lzh_crc16_test.cpp LIBS lzh)
+bbs_add_test(lzh_huffman_test SOURCES lzh_huffman_test.cpp LIBS lzh)
+bbs_add_test(lzh_dictionary_test SOURCES lzh_dictionary_test.cpp LIBS lzh)
+bbs_add_test(lzh_stream_test SOURCES lzh_stream_test.cpp LIBS lzh lzh_reference)
+target_compile_definitions(lzh_stream_test PRIVATE LZH_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden")
+
+# Not a test: makes a golden file from a text with the transcription (run by hand).
+add_executable(lzh_make_golden lzh_make_golden.cpp)
+target_link_libraries(lzh_make_golden PRIVATE lzh_reference)
