@@ -1,0 +1,129 @@
+// cli.cpp - the lzhpack command line: open the files in order, run one codec, exit.
+//
+// The BBS learns the outcome only from the exit status and the files, so each failure
+// leaves the files in a known state:
+//   - before the output is opened, nothing has been created;
+//   - encoding: once the output is opened it exists, and a refused skip count or a text
+//     too long for the length field leaves it empty;
+//   - decoding: a CRC mismatch or a damaged compressed file puts the output back as it
+//     was (removed when this run created it, else cut back to its old length, so what it
+//     held before is never lost); a refused write keeps what was appended.
+#include "lzhpack/cli.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "lzhpack/file_stream.h"
+#include "platform/dos_file.h"
+
+namespace lzhpack {
+
+namespace {
+
+constexpr std::size_t ENCODE_ARG_COUNT = 5;   // with the CRC flag
+constexpr std::size_t DECODE_ARG_COUNT = 4;   // with the CRC flag
+
+// The CRC flag counts only as the last of exactly `count` arguments.
+bool crc_flag(std::span<const std::string_view> args, std::size_t count) {
+  return args.size() == count && args[count - 1].starts_with('1');
+}
+
+// What the decoder's output file was before the run, to put it back.
+struct OutputBefore {
+  bool existed = false;
+  std::optional<std::uint64_t> length;   // known for a regular file only
+};
+
+OutputBefore look_at_output(const std::string& path) {
+  std::error_code ec;
+  auto type = std::filesystem::symlink_status(path, ec).type();
+  // When the entry cannot be looked at, take it as existing: it is then never removed.
+  return {type != std::filesystem::file_type::not_found, platform::file_size(path)};
+}
+
+void put_back(const std::string& path, const OutputBefore& before) {
+  if (!before.existed)
+    platform::remove_file(path);
+  else if (before.length)
+    platform::truncate_file(path, *before.length);
+}
+
+int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
+  const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
+  FileSink output(platform::open_file(args[2], "w"));
+  if (!output.is_open()) return EXIT_FAILED;
+
+  const std::optional<unsigned> skip_count =
+      args.size() > 3 ? read_skip_count(args[3]) : std::nullopt;
+  if (!skip_count) return EXIT_FAILED;
+  const std::optional<std::uint64_t> length = input.length();
+  if (!length) return EXIT_FAILED;
+  // Fewer line ends than the count: refused like a count of 0, the output left empty.
+  const std::optional<std::uint64_t> skip_offset = input.skip_lines(*skip_count);
+  if (!skip_offset || *skip_offset > *length) return EXIT_FAILED;
+
+  // The text runs from skip_offset to the end; the codec refuses one of 2^32 bytes or
+  // more before it writes anything.
+  const lzh::Status status =
+      lzh::encode_stream(session, input, *length - *skip_offset, output, crc_mode);
+  const bool closed = output.close();
+  return status == lzh::Status::ok && closed ? EXIT_SUCCEEDED : EXIT_FAILED;
+}
+
+int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
+  const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
+  // The name is looked up once, so the file put back is the file that was written.
+  const std::string output_path = platform::host_path(args[2]);
+  const OutputBefore before = look_at_output(output_path);
+  FileSink output(platform::open_host_file(output_path, "a+"));
+  if (!output.is_open()) return EXIT_FAILED;
+
+  const lzh::Status status = lzh::decode_stream(session, input, output, crc_mode);
+  // Closed before any putting back, so no buffered byte lands after the cut.
+  const bool closed = output.close();
+  switch (status) {
+    case lzh::Status::ok:
+      return closed ? EXIT_SUCCEEDED : EXIT_FAILED;
+    case lzh::Status::crc_mismatch:
+    case lzh::Status::damaged:
+      put_back(output_path, before);
+      return EXIT_FAILED;
+    default:
+      return EXIT_FAILED;
+  }
+}
+
+}  // namespace
+
+std::optional<unsigned> read_skip_count(std::string_view arg) {
+  std::size_t i = 0;
+  while (i < arg.size() && (arg[i] == ' ' || arg[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < arg.size() && (arg[i] == '+' || arg[i] == '-')) negative = arg[i++] == '-';
+  unsigned value = 0;
+  for (; i < arg.size() && arg[i] >= '0' && arg[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<unsigned>(arg[i] - '0');
+    if (value > MAX_SKIP_COUNT) return std::nullopt;   // stops before it could overflow
+  }
+  if (negative || value == 0) return std::nullopt;
+  return value;
+}
+
+int run(std::span<const std::string_view> args, SessionMaker make_session) {
+  if (args.size() < 3) return EXIT_FAILED;
+  const std::string_view mode = args[0];
+  if (mode.size() != 1 || std::string_view("DEde").find(mode[0]) == std::string_view::npos)
+    return EXIT_FAILED;
+
+  FileSource input(platform::open_file(args[1], "r"));
+  if (!input.is_open()) return EXIT_FAILED;
+  // Both modes obtain the storage, before the output is opened.
+  lzh::SessionPtr session = make_session();
+  if (!session) return EXIT_FAILED;
+
+  return mode[0] == 'E' || mode[0] == 'e' ? encode(args, input, *session)
+                                          : decode(args, input, *session);
+}
+
+}  // namespace lzhpack

@@ -1,0 +1,138 @@
+// file_stream.cpp - block-buffered byte source and sink over binary stdio files.
+#include "lzhpack/file_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lzhpack {
+
+namespace {
+
+// 64-bit seeks on every host: a text may be longer than a long can count on some.
+int seek_to(std::FILE* file, std::int64_t offset, int whence) {
+#ifdef _WIN32
+  return _fseeki64(file, offset, whence);
+#else
+  return fseeko(file, static_cast<off_t>(offset), whence);
+#endif
+}
+
+std::int64_t tell(std::FILE* file) {
+#ifdef _WIN32
+  return _ftelli64(file);
+#else
+  return static_cast<std::int64_t>(ftello(file));
+#endif
+}
+
+}  // namespace
+
+// ---- Source ---------------------------------------------------------------------------
+
+FileSource::FileSource(std::FILE* file) : file_(file) {
+  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+FileSource::~FileSource() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+std::optional<std::uint64_t> FileSource::length() {
+  if (file_ == nullptr) return std::nullopt;
+  // The file position is past the buffered bytes; coming back to it keeps them valid.
+  std::int64_t here = tell(file_);
+  if (here < 0 || seek_to(file_, 0, SEEK_END) != 0) return std::nullopt;
+  std::int64_t end = tell(file_);
+  if (seek_to(file_, here, SEEK_SET) != 0 || end < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(end);
+}
+
+bool FileSource::refill() {
+  pos_ = 0;
+  len_ = file_ != nullptr ? std::fread(buf_.data(), 1, buf_.size(), file_) : 0;
+  return len_ != 0;
+}
+
+std::size_t FileSource::read(std::uint8_t* data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    if (pos_ == len_) {
+      // A large request goes straight to the file, past the buffer.
+      if (n - done >= buf_.size()) {
+        std::size_t got = file_ != nullptr ? std::fread(data + done, 1, n - done, file_) : 0;
+        return done + got;
+      }
+      if (!refill()) break;
+    }
+    std::size_t take = std::min(n - done, len_ - pos_);
+    std::memcpy(data + done, buf_.data() + pos_, take);
+    pos_ += take;
+    done += take;
+  }
+  return done;
+}
+
+std::optional<std::uint64_t> FileSource::skip_lines(unsigned lines) {
+  std::uint64_t skipped = 0;
+  while (lines > 0) {
+    if (pos_ == len_ && !refill()) return std::nullopt;
+    const void* found = std::memchr(buf_.data() + pos_, '\n', len_ - pos_);
+    std::size_t end = found != nullptr
+                          ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - buf_.data()) + 1
+                          : len_;
+    skipped += end - pos_;
+    pos_ = end;
+    if (found != nullptr) --lines;
+  }
+  return skipped;
+}
+
+// ---- Sink -----------------------------------------------------------------------------
+
+FileSink::FileSink(std::FILE* file) : file_(file) {
+  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+FileSink::~FileSink() { close(); }
+
+bool FileSink::put(const std::uint8_t* data, std::size_t n) {
+  if (!failed_ && std::fwrite(data, 1, n, file_) != n) failed_ = true;
+  return !failed_;
+}
+
+bool FileSink::flush_buffer() {
+  std::size_t n = len_;
+  len_ = 0;
+  return put(buf_.data(), n);
+}
+
+bool FileSink::write(const std::uint8_t* data, std::size_t n) {
+  if (failed_ || file_ == nullptr) return false;
+  if (n <= buf_.size() - len_) {
+    std::memcpy(buf_.data() + len_, data, n);
+    len_ += n;
+    return true;
+  }
+  if (!flush_buffer()) return false;
+  if (n >= buf_.size()) return put(data, n);
+  std::memcpy(buf_.data(), data, n);
+  len_ = n;
+  return true;
+}
+
+bool FileSink::rewrite_start(const std::uint8_t* data, std::size_t n) {
+  if (failed_ || file_ == nullptr || !flush_buffer()) return false;
+  if (seek_to(file_, 0, SEEK_SET) != 0 || !put(data, n) || seek_to(file_, 0, SEEK_END) != 0)
+    failed_ = true;
+  return !failed_;
+}
+
+bool FileSink::close() {
+  if (file_ == nullptr) return !failed_;
+  flush_buffer();
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+}  // namespace lzhpack

@@ -1,0 +1,78 @@
+// file_stream.h - the codec's byte source and sink over binary stdio files.
+//
+// Each stream owns its FILE* and moves bytes in blocks of BLOCK_SIZE through a buffer of
+// its own; the stdio buffer is switched off, so a byte is copied once on its way and
+// every read or write the codec makes costs a memcpy, not a library call. The sink
+// remembers the first failure: once a write has been refused, everything after it is
+// refused too, and close() reports it (a failed flush or close is a failed write).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "lzhpack/lzh.h"
+
+namespace lzhpack {
+
+inline constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+
+class FileSource final : public lzh::ByteSource {
+ public:
+  explicit FileSource(std::FILE* file);
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  ~FileSource() override;
+
+  bool is_open() const { return file_ != nullptr; }
+
+  // The file's length in bytes, found by a seek to its end (64-bit), never by reading;
+  // the reading goes on where it was. nullopt when the file cannot seek.
+  std::optional<std::uint64_t> length();
+
+  std::size_t read(std::uint8_t* data, std::size_t n) override;
+
+  // Reads past the next `lines` line feeds (0x0A), each included; a CR is an ordinary
+  // byte of its line. Returns the number of bytes read, or nullopt when the input ends
+  // first.
+  std::optional<std::uint64_t> skip_lines(unsigned lines);
+
+ private:
+  bool refill();
+
+  std::FILE* file_;
+  std::array<std::uint8_t, BLOCK_SIZE> buf_;
+  std::size_t pos_ = 0, len_ = 0;
+};
+
+class FileSink final : public lzh::ByteSink {
+ public:
+  explicit FileSink(std::FILE* file);
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  // Flushes and closes, if close() has not been called (an early exit still flushes).
+  ~FileSink() override;
+
+  bool is_open() const { return file_ != nullptr; }
+
+  bool write(const std::uint8_t* data, std::size_t n) override;
+  // Writes out what is buffered, overwrites the file's first n bytes and goes back to
+  // its end. Meant for a file opened for writing ("w"), whose start is this run's start.
+  bool rewrite_start(const std::uint8_t* data, std::size_t n) override;
+
+  // Flushes and closes the file; false when this or any earlier write failed.
+  bool close();
+
+ private:
+  bool flush_buffer();
+  bool put(const std::uint8_t* data, std::size_t n);
+
+  std::FILE* file_;
+  std::array<std::uint8_t, BLOCK_SIZE> buf_;
+  std::size_t len_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace lzhpack

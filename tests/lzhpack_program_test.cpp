@@ -1,0 +1,343 @@
+// lzhpack_program_test.cpp - the built lzhpack program end to end: arguments, exit
+// statuses, which files exist after each failure, and the exact compressed bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lzhpack/lzh.h"
+#include "tests/support/test_support.h"
+
+using test_support::crlf;
+using test_support::exists;
+using test_support::Limit;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+namespace {
+
+int lzhpack(const std::vector<std::string>& args, const std::string& dir,
+            const std::vector<Limit>& limits = {}) {
+  test_support::RunResult result = test_support::run_program(LZHPACK_PATH, args, dir, limits);
+  EXPECT_EQ(result.output, "") << "the program prints nothing";
+  return result.exit_status;
+}
+
+std::string compressed(const std::string& text, bool crc_mode) {
+  std::vector<std::uint8_t> out;
+  EXPECT_EQ(lzh::compress({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                          crc_mode, out),
+            lzh::Status::ok);
+  return {out.begin(), out.end()};
+}
+
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// A message of real-looking text, long enough for many matches and model rebuilds.
+std::string message_text(std::size_t lines) {
+  std::string text;
+  std::mt19937 rng(7);
+  const char* words[] = {"packet", "radio", "BBS", "forward", "mail", "73", "de", "F6ABC",
+                         "route", "node", "the", "and", "message", "bulletin", "QSL"};
+  for (std::size_t i = 0; i < lines; ++i) {
+    for (int w = 0; w < 8; ++w) text += std::string(words[rng() % 15]) + ' ';
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string out(n, '\0');
+  for (char& c : out) c = static_cast<char>(rng());
+  return out;
+}
+
+// ---- Arguments and which files exist after each failure --------------------------------
+
+enum class Output { absent, empty, encoded };   // encoded: "two\r\nabc", crc off
+
+struct ArgCase {
+  const char* name;
+  std::vector<std::string> args;   // "in" holds "one\r\ntwo\r\nabc"; "lines" 70000 line ends
+  int exit_status;
+  Output output;                   // what "out" is afterwards
+};
+
+void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.name; }
+
+class Arguments : public ::testing::TestWithParam<ArgCase> {};
+
+TEST_P(Arguments, ExitStatusAndOutput) {
+  TempDir dir;
+  write_file(dir / "in", "one\r\ntwo\r\nabc");
+  write_file(dir / "lines", std::string(70000, '\n'));
+  write_file(dir / "packed", compressed("abc", false));
+  std::filesystem::create_directory(dir / "adir");
+  EXPECT_EQ(lzhpack(GetParam().args, dir / ""), GetParam().exit_status);
+  switch (GetParam().output) {
+    case Output::absent: EXPECT_FALSE(exists(dir / "out")); break;
+    case Output::empty: EXPECT_EQ(read_file(dir / "out"), ""); break;
+    case Output::encoded: EXPECT_EQ(read_file(dir / "out"), compressed("two\r\nabc", false)); break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lzhpack, Arguments,
+    ::testing::Values(
+        ArgCase{"none", {}, 1, Output::absent},
+        ArgCase{"one", {"E"}, 1, Output::absent},
+        ArgCase{"two", {"E", "in"}, 1, Output::absent},
+        ArgCase{"empty_mode", {"", "in", "out", "1"}, 1, Output::absent},
+        ArgCase{"doubled_mode", {"EE", "in", "out", "1"}, 1, Output::absent},
+        ArgCase{"other_letter", {"X", "in", "out", "1"}, 1, Output::absent},
+        ArgCase{"missing_input_encode", {"E", "nothing", "out", "1"}, 1, Output::absent},
+        ArgCase{"missing_input_decode", {"D", "nothing", "out"}, 1, Output::absent},
+        ArgCase{"directory_as_input", {"E", "adir", "out", "1"}, 1, Output::absent},
+        ArgCase{"output_not_openable", {"E", "in", "adir", "1"}, 1, Output::absent},
+        ArgCase{"output_in_missing_directory", {"D", "packed", "no/out"}, 1, Output::absent},
+        // Encoding: the output is opened before the skip count is read.
+        ArgCase{"no_skip_count", {"E", "in", "out"}, 1, Output::empty},
+        ArgCase{"skip_zero", {"E", "in", "out", "0"}, 1, Output::empty},
+        ArgCase{"skip_empty", {"E", "in", "out", ""}, 1, Output::empty},
+        ArgCase{"skip_letters", {"E", "in", "out", "x1"}, 1, Output::empty},
+        ArgCase{"skip_sign_only", {"E", "in", "out", "+"}, 1, Output::empty},
+        ArgCase{"skip_two_signs", {"E", "in", "out", "+-1"}, 1, Output::empty},
+        ArgCase{"skip_negative", {"E", "in", "out", "-1"}, 1, Output::empty},
+        ArgCase{"skip_past_16_bits", {"E", "lines", "out", "32768"}, 1, Output::empty},
+        ArgCase{"skip_that_would_wrap_to_1", {"E", "lines", "out", "65537"}, 1, Output::empty},
+        ArgCase{"skip_many_digits", {"E", "in", "out", "99999999999999999999"}, 1, Output::empty},
+        ArgCase{"skip_past_the_line_ends", {"E", "in", "out", "3"}, 1, Output::empty},
+        ArgCase{"skip_blank_then_digits", {"e", "in", "out", " 1"}, 0, Output::encoded},
+        ArgCase{"skip_tab_plus_digits", {"E", "in", "out", "\t+1"}, 0, Output::encoded},
+        ArgCase{"skip_digits_then_letters", {"E", "in", "out", "1st"}, 0, Output::encoded},
+        ArgCase{"skip_leading_zeros", {"E", "in", "out", "0001"}, 0, Output::encoded},
+        ArgCase{"extra_arguments_ignored", {"E", "in", "out", "1", "0", "x"}, 0, Output::encoded}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Lzhpack, SkipsLinesUpToTheLargestCount) {
+  TempDir dir;
+  write_file(dir / "lines", std::string(32767, '\n') + "text");
+  EXPECT_EQ(lzhpack({"E", "lines", "out", "32767"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "out"), compressed("text", false));
+}
+
+// ---- Exact bytes, CR LF lines, the CRC flag ------------------------------------------
+
+TEST(Lzhpack, AbcAfterOneSkippedCrLfLine) {
+  TempDir dir;
+  write_file(dir / "in", crlf("S F6ABC @ F6XYZ < F6DEF $1234_F6XYZ\nabc"));
+  ASSERT_EQ(lzhpack({"E", "in", "plain", "1"}, dir / ""), 0);
+  ASSERT_EQ(lzhpack({"E", "in", "guarded", "1", "1"}, dir / ""), 0);
+  EXPECT_EQ(hex(*read_file(dir / "plain")), "03 00 00 00 F6 FB BD E0");
+  EXPECT_EQ(hex(*read_file(dir / "guarded")), "7D F6 03 00 00 00 F6 FB BD E0");
+}
+
+TEST(Lzhpack, ATextOfOnlySkippedLinesIsTheEmptyFile) {
+  TempDir dir;
+  write_file(dir / "in", crlf("one\ntwo\n"));
+  ASSERT_EQ(lzhpack({"E", "in", "plain", "2"}, dir / ""), 0);
+  ASSERT_EQ(lzhpack({"E", "in", "guarded", "2", "1"}, dir / ""), 0);
+  EXPECT_EQ(hex(*read_file(dir / "plain")), "00 00 00 00 C6 00");
+  EXPECT_EQ(hex(*read_file(dir / "guarded")), "F2 BC 00 00 00 00 C6 00");
+  // Decoding either appends nothing; with the CRC flag the word is not even compared.
+  write_file(dir / "old", "kept\r\n");
+  EXPECT_EQ(lzhpack({"D", "plain", "old"}, dir / ""), 0);
+  write_file(dir / "guarded", std::string("\x12\x34", 2) + *read_file(dir / "plain"));
+  EXPECT_EQ(lzhpack({"D", "guarded", "old", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "old"), "kept\r\n");
+}
+
+// Only the first character of the flag counts, and only as the last argument.
+TEST(Lzhpack, CrcFlagForms) {
+  TempDir dir;
+  const std::string text = message_text(40);
+  write_file(dir / "in", crlf("header line\n") + text);
+  struct Form { std::vector<std::string> flag; bool crc; };
+  const Form forms[] = {{{"1"}, true},    {{"10"}, true},       {{"1x"}, true}, {{"0"}, false},
+                        {{""}, false},    {{"x1"}, false},      {{" 1"}, false},
+                        {{"1", "1"}, false}, {{}, false}};
+  for (const Form& form : forms) {
+    std::vector<std::string> args = {"E", "in", "out", "1"};
+    args.insert(args.end(), form.flag.begin(), form.flag.end());
+    ASSERT_EQ(lzhpack(args, dir / ""), 0);
+    EXPECT_EQ(read_file(dir / "out"), compressed(text, form.crc)) << args.size() << " arguments";
+  }
+  // Decoding: four arguments, the fourth beginning with "1".
+  write_file(dir / "guarded", compressed(text, true));
+  for (const char* flag : {"1", "1crc"}) {
+    std::filesystem::remove(dir / "out");
+    EXPECT_EQ(lzhpack({"d", "guarded", "out", flag}, dir / ""), 0);
+    EXPECT_EQ(read_file(dir / "out"), text);
+  }
+  // With a fifth argument the flag is off, and the CRC word is misread as the length.
+  EXPECT_EQ(lzhpack({"D", "guarded", "out", "1", "x"}, dir / ""), 1);
+  EXPECT_EQ(read_file(dir / "out"), text);
+}
+
+// ---- Round trips through the program ---------------------------------------------------
+
+TEST(Lzhpack, RoundTripsAfterSkippedLines) {
+  TempDir dir;
+  const std::string head = crlf("S F6ABC @ F6XYZ < F6DEF $1234_F6XYZ\nSubject\n");
+  const std::string texts[] = {message_text(3000), random_bytes(100000, 3),
+                               std::string(1000, ' ') + "x", crlf("\n\n\n")};
+  for (const std::string& text : texts) {
+    write_file(dir / "in", head + text);
+    for (bool crc : {false, true}) {
+      std::vector<std::string> flag = crc ? std::vector<std::string>{"1"} : std::vector<std::string>{};
+      std::vector<std::string> encode = {"E", "in", "packed", "2"}, decode = {"D", "packed", "out"};
+      encode.insert(encode.end(), flag.begin(), flag.end());
+      decode.insert(decode.end(), flag.begin(), flag.end());
+      std::filesystem::remove(dir / "out");
+      ASSERT_EQ(lzhpack(encode, dir / ""), 0);
+      EXPECT_EQ(read_file(dir / "packed"), compressed(text, crc));
+      ASSERT_EQ(lzhpack(decode, dir / ""), 0);
+      EXPECT_EQ(read_file(dir / "out"), text) << text.size() << " bytes, crc " << crc;
+    }
+  }
+}
+
+TEST(Lzhpack, DecodingAppendsAfterExistingContent) {
+  TempDir dir;
+  const std::string text = message_text(50);
+  write_file(dir / "packed", compressed(text, true));
+  write_file(dir / "out", "earlier message\r\n/EX\r\n");
+  ASSERT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / ""), 0);
+  ASSERT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "out"), "earlier message\r\n/EX\r\n" + text + text);
+}
+
+TEST(Lzhpack, NamesResolveIgnoringLetterCaseAndBackslashes) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "spool");
+  write_file(dir / "spool/msg.txt", "line\nabc");
+  write_file(dir / "spool/out.txt", "old ");
+  ASSERT_EQ(lzhpack({"E", "SPOOL\\MSG.TXT", "spool\\Packed", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "spool/Packed"), compressed("abc", false));
+  ASSERT_EQ(lzhpack({"D", "Spool\\PACKED", "SPOOL\\OUT.TXT"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "spool/out.txt"), "old abc");
+}
+
+// ---- A failed check puts the output back ----------------------------------------------
+
+struct Damage {
+  const char* name;
+  bool crc_mode;
+  std::string (*damage)(const std::string& file);
+};
+
+std::string flip_crc_word(const std::string& f) {
+  std::string out = f;
+  out[0] = static_cast<char>(out[0] ^ 1);
+  return out;
+}
+std::string append_byte(const std::string& f) { return f + '\x55'; }
+std::string keep_one_byte(const std::string& f) { return f.substr(0, 1); }
+std::string leave_empty(const std::string&) { return ""; }
+std::string cut_in_length_field(const std::string& f) { return f.substr(0, 2); }
+std::string cut_in_code(const std::string& f) { return f.substr(0, f.size() / 2); }
+std::string cut_last_byte(const std::string& f) { return f.substr(0, f.size() - 1); }
+std::string as_if_without_crc(const std::string& f) { return f; }
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class FailedCheck : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(FailedCheck, LeavesTheOutputAsItWas) {
+  TempDir dir;
+  const Damage& d = GetParam();
+  // "as_if_without_crc" reads a file written with the CRC word without the flag.
+  const bool written_with_crc = d.crc_mode || d.damage == as_if_without_crc;
+  write_file(dir / "packed", d.damage(compressed(message_text(200), written_with_crc)));
+  std::vector<std::string> args = {"D", "packed", "out"};
+  if (d.crc_mode) args.push_back("1");
+
+  EXPECT_EQ(lzhpack(args, dir / ""), 1);
+  EXPECT_FALSE(exists(dir / "out")) << "a file this run created is removed";
+
+  const std::string before = "an earlier message\r\n/EX\r\n";
+  write_file(dir / "out", before);
+  EXPECT_EQ(lzhpack(args, dir / ""), 1);
+  EXPECT_EQ(read_file(dir / "out"), before) << "what the file held is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lzhpack, FailedCheck,
+    ::testing::Values(Damage{"crc_mismatch", true, flip_crc_word},
+                      Damage{"byte_after_the_code", true, append_byte},
+                      Damage{"crc_word_too_short", true, keep_one_byte},
+                      Damage{"crc_file_read_without_crc", false, as_if_without_crc},
+                      Damage{"empty", false, leave_empty},
+                      Damage{"empty_crc", true, leave_empty},
+                      Damage{"inside_the_length_field", false, cut_in_length_field},
+                      Damage{"inside_the_length_field_crc", true, cut_in_length_field},
+                      Damage{"inside_the_code", false, cut_in_code},
+                      Damage{"inside_the_code_crc", true, cut_in_code},
+                      Damage{"by_its_last_byte", false, cut_last_byte},
+                      Damage{"by_its_last_byte_crc", true, cut_last_byte}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without the CRC word nothing is checked: a byte after the code is only read ahead.
+TEST(Lzhpack, AByteAfterTheCodeIsNotDamage) {
+  TempDir dir;
+  const std::string text = message_text(20);
+  write_file(dir / "packed", compressed(text, false) + '\x55');
+  EXPECT_EQ(lzhpack({"D", "packed", "out"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "out"), text);
+}
+
+// ---- Failed writes ---------------------------------------------------------------------
+
+TEST(Lzhpack, FailedWritesEndWithStatusOne) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a file size limit";
+  TempDir dir;
+  const std::string text = random_bytes(300000, 11);
+  write_file(dir / "in", "skipped\n" + text);
+  write_file(dir / "packed", compressed(text, true));
+  const unsigned long limit = 1000;
+  // Encoding: large and small outputs, with and without the CRC word rewritten last. The
+  // small one fails only when the buffered bytes are flushed at the close.
+  EXPECT_EQ(lzhpack({"E", "in", "big", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_EQ(lzhpack({"E", "in", "big", "1", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  write_file(dir / "small", "skipped\n" + message_text(30));
+  EXPECT_EQ(lzhpack({"E", "small", "out", "1"}, dir / "", {{Limit::file_size, 100}}), 1);
+  // Decoding: what was appended stays, behind the old content.
+  const std::string before = "old content\r\n";
+  write_file(dir / "out", before);
+  EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  const std::string after = *read_file(dir / "out");
+  EXPECT_EQ(after.size(), limit);
+  EXPECT_EQ(after, (before + text).substr(0, limit));
+}
+
+// A text of 2^32 bytes or more cannot be described by the length field. The input is a
+// sparse file, so this costs no disk and must not be read.
+TEST(Lzhpack, TextTooLongForTheLengthField) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a sparse file";
+#endif
+  TempDir dir;
+  write_file(dir / "huge", "line\n");
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "huge", (std::uint64_t{1} << 32) + 5, ec);
+  if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
+  EXPECT_EQ(lzhpack({"E", "huge", "out", "1"}, dir / ""), 1);   // exactly 2^32 bytes of text
+  EXPECT_EQ(read_file(dir / "out"), "");
+  EXPECT_EQ(lzhpack({"E", "huge", "out", "1", "1"}, dir / ""), 1);
+  EXPECT_EQ(read_file(dir / "out"), "");
+}
+
+}  // namespace
