@@ -24,6 +24,13 @@ std::uint64_t in_string_order(std::uint64_t v) {
   else return v;
 }
 
+// Both links of node x in one word: the left child in the low half, the right in the high.
+std::uint32_t load_links(const std::uint16_t* links, std::size_t x) {
+  std::uint16_t pair[2];
+  std::memcpy(pair, links + 2 * x, sizeof pair);
+  return pair[0] | (static_cast<std::uint32_t>(pair[1]) << 16);
+}
+
 // How many leading bytes (in memory order) of two loaded words agree; x is their XOR, not 0.
 int agreeing_bytes(std::uint64_t x) {
   if constexpr (std::endian::native == std::endian::little) return std::countr_zero(x) / 8;
@@ -65,39 +72,44 @@ void Dictionary::tree_init() {
 }
 
 void Dictionary::tree_insert(int r) {
-  std::uint16_t* const left = tree_links.data();
-  std::uint16_t* const right = left + LEFT_COUNT;
+  std::uint16_t* const links = tree_links.data();
   std::uint16_t* const parent = tree_parent.data();
   const std::uint8_t* const text = text_buf.data();
   const std::uint8_t* const key = text + r;
   const std::uint64_t key_first = load8(key + 1);
   const std::uint64_t key_first_order = in_string_order(key_first);
   const auto node = static_cast<std::uint16_t>(r);
-  left[r] = right[r] = NIL;
+  tree_left(r) = tree_right(r) = NIL;
 
   // The first step goes right, into the root's only link.
   const int root = ROOT_BASE + key[0];
-  if (right[root] == NIL) {
-    right[root] = node;
+  if (tree_right(root) == NIL) {
+    tree_right(root) = node;
     parent[r] = static_cast<std::uint16_t>(root);
     match_length = 0;
     return;
   }
-  // Then right when the key is the greater string, left when it is the smaller. Both
-  // children are loaded with the node's bytes and the comparison picks one without a
-  // branch: the side is as unpredictable as the text, and this keeps each step of the
-  // walk to one round of loads.
-  int p = right[root];
+  // Then right when the key is the greater string, left when it is the smaller. The
+  // side is as unpredictable as the text, so it is chosen without a branch; and while
+  // node p is compared, the first bytes and links of both its children are already
+  // being loaded, so that the next step finds its node's data waiting instead of
+  // starting another round of loads. (A NIL child's bytes and links are read, never used.)
+  int p = tree_right(root);
+  std::uint64_t p_first = load8(text + p + 1);
+  std::uint32_t p_links = load_links(links, static_cast<std::size_t>(p));
   unsigned best = NO_MATCH_SCORE;
   for (;;) {
-    const std::uint64_t other_first = load8(text + p + 1);
-    const int smaller = left[p];
-    const int greater_side = right[p];
+    const std::size_t smaller = p_links & 0xFFFF;
+    const std::size_t greater_side = p_links >> 16;
+    const std::uint64_t s_first = load8(text + smaller + 1);
+    const std::uint32_t s_links = load_links(links, smaller);
+    const std::uint64_t g_first = load8(text + greater_side + 1);
+    const std::uint32_t g_links = load_links(links, greater_side);
     int i;
     bool greater;
-    if (other_first != key_first) [[likely]] {
-      i = 1 + agreeing_bytes(key_first ^ other_first);
-      greater = key_first_order > in_string_order(other_first);
+    if (p_first != key_first) [[likely]] {
+      i = 1 + agreeing_bytes(key_first ^ p_first);
+      greater = key_first_order > in_string_order(p_first);
     } else {
       i = compare_past_first_word(key, text + p, greater);
     }
@@ -105,9 +117,10 @@ void Dictionary::tree_insert(int r) {
     const unsigned score = match_score(i, ((static_cast<unsigned>(r - p)) & WINDOW_MASK) - 1);
     best = score > best ? score : best;
     if (i == LOOKAHEAD_SIZE) break;
-    const int next = greater ? greater_side : smaller;
+    const unsigned side = greater ? 1u : 0u;
+    const int next = static_cast<int>((p_links >> (16 * side)) & 0xFFFF);
     if (next == NIL) {
-      (greater ? right : left)[p] = node;
+      links[2 * p + static_cast<int>(side)] = node;
       parent[r] = static_cast<std::uint16_t>(p);
       if (best > NO_MATCH_SCORE) {
         match_length = static_cast<int>(best >> 12);
@@ -117,7 +130,11 @@ void Dictionary::tree_insert(int r) {
       }
       return;
     }
+    // Masks rather than a choice, which the compiler could turn into a branch.
+    const std::uint64_t take_greater = 0 - static_cast<std::uint64_t>(side);
     p = next;
+    p_first = s_first ^ ((s_first ^ g_first) & take_greater);
+    p_links = s_links ^ ((s_links ^ g_links) & static_cast<std::uint32_t>(take_greater));
   }
   // Full-length match (the best, and p is it): r takes p's place and p leaves the tree.
   match_length = LOOKAHEAD_SIZE;
@@ -157,7 +174,7 @@ void Dictionary::tree_delete(int p) {
   // The link in p's parent that pointed at p; picked without a branch (either side is
   // as likely). A root has only its right link, which is then the one that matches.
   const int up = parent[p];
-  const int slot = tree_right(up) == p ? LEFT_COUNT + up : up;
+  const int slot = 2 * up + (tree_right(up) == p ? 1 : 0);
   tree_links[static_cast<std::size_t>(slot)] = static_cast<std::uint16_t>(q);
   parent[p] = NIL;
 }

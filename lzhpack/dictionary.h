@@ -10,8 +10,8 @@
 // caller keeps that copy up to date. Strings are compared eight bytes at a time, which
 // is why the buffer has a few bytes of slack behind the repeated tail.
 //
-// The left links and the right links are the two halves of one array, so that a link is
-// found by adding an offset for its side instead of branching on it: the side taken at
+// The two links of a node stand side by side (left, then right), so that one load
+// fetches both and the side taken is an index instead of a branch: the side taken at
 // each node is as unpredictable as the text.
 #pragma once
 
@@ -30,18 +30,17 @@ struct Dictionary {
   static constexpr int SLACK = 8;
   std::array<std::uint8_t, TEXT_SIZE + SLACK> text_buf{};
 
-  // Left children of positions 0 to 2048, then right children of positions 0 to 2048
-  // and the top nodes of the 256 trees (right links of the roots 2049 to 2304).
-  static constexpr int LEFT_COUNT = WINDOW_SIZE + 1;
-  static constexpr int RIGHT_COUNT = WINDOW_SIZE + 257;
-  std::array<std::uint16_t, LEFT_COUNT + RIGHT_COUNT> tree_links{};
+  // The links of positions 0 to 2048 and of the 256 tree tops (2049 to 2304): entry 2x
+  // is x's left child, 2x + 1 its right one. A tree top uses only its right link.
+  static constexpr int NODE_COUNT = WINDOW_SIZE + 257;
+  std::array<std::uint16_t, 2 * NODE_COUNT> tree_links{};
   // Parent of each position: a position, a root (2049 to 2304), or NIL when in no tree.
   std::array<std::uint16_t, WINDOW_SIZE + 1> tree_parent{};
 
-  std::uint16_t& tree_left(int x) { return tree_links[static_cast<std::size_t>(x)]; }
-  std::uint16_t& tree_right(int x) { return tree_links[static_cast<std::size_t>(LEFT_COUNT + x)]; }
-  std::uint16_t tree_left(int x) const { return tree_links[static_cast<std::size_t>(x)]; }
-  std::uint16_t tree_right(int x) const { return tree_links[static_cast<std::size_t>(LEFT_COUNT + x)]; }
+  std::uint16_t& tree_left(int x) { return tree_links[2 * static_cast<std::size_t>(x)]; }
+  std::uint16_t& tree_right(int x) { return tree_links[2 * static_cast<std::size_t>(x) + 1]; }
+  std::uint16_t tree_left(int x) const { return tree_links[2 * static_cast<std::size_t>(x)]; }
+  std::uint16_t tree_right(int x) const { return tree_links[2 * static_cast<std::size_t>(x) + 1]; }
 
   // Results of the latest tree_insert: 0 or 3 to 60, and the distance less one.
   int match_length = 0;
