@@ -1,11 +1,9 @@
 // host_posix.cpp - DOS path and file rules on a POSIX host.
 //
-// POSIX names are case-sensitive and its separator is "/", so each path is resolved
-// component by component: a component that exists as written is taken as it is; otherwise
-// the directory is scanned for an entry equal to it ignoring ASCII case, the first by byte
-// order when several match. Once a component matches nothing, the rest is kept as written
-// (a file about to be created gets its name as written). Renames use the kernel's
-// no-replace flag, falling back to link + unlink where the file system lacks it.
+// POSIX names are case-sensitive, so a component that does not exist as written is
+// looked for by scanning its directory for an entry equal to it ignoring ASCII case.
+// Renames use the kernel's no-replace flag, falling back to link + unlink where the file
+// system lacks it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +15,7 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -59,41 +58,16 @@ bool is_regular_file(const std::string& path, struct stat& st) {
 
 }  // namespace
 
-std::string host_path(std::string_view dos_path) {
-  std::string result;
-  bool resolving = true;
-  std::size_t i = 0;
-  while (i < dos_path.size()) {
-    char c = dos_path[i];
-    if (c == '/' || c == '\\') {
-      result += '/';
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < dos_path.size() && dos_path[end] != '/' && dos_path[end] != '\\') ++end;
-    std::string_view name = dos_path.substr(i, end - i);
-    i = end;
-    if (resolving && name != "." && name != "..") {
-      std::string as_written = result + std::string(name);
-      if (!entry_exists(as_written)) {
-        std::string on_disk = find_in_directory(result, name);
-        if (on_disk.empty()) {
-          resolving = false;
-        } else {
-          result += on_disk;
-          continue;
-        }
-      }
-    }
-    result += name;
-  }
-  return result;
+namespace host {
+
+std::size_t kept_prefix_length(std::string_view) { return 0; }
+
+std::string spelling_on_disk(const std::string& parent, std::string_view name) {
+  if (entry_exists(parent + std::string(name))) return std::string(name);
+  return find_in_directory(parent, name);
 }
 
-std::FILE* open_file(std::string_view dos_path, const char* mode) {
-  return open_host_file(host_path(dos_path), mode);
-}
+}  // namespace host
 
 std::FILE* open_host_file(const std::string& path, const char* mode) {
   std::string binary_mode = std::string(mode) + "b";

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -54,44 +55,21 @@ std::optional<WIN32_FILE_ATTRIBUTE_DATA> regular_file_data(std::string_view dos_
 
 }  // namespace
 
-std::string host_path(std::string_view dos_path) {
-  std::string result;
-  bool resolving = true;
-  std::size_t i = 0;
-  // A drive ("C:") is kept as written; what follows it is looked up on that drive.
-  if (dos_path.size() >= 2 && dos_path[1] == ':' && ((dos_path[0] | 0x20) >= 'a') &&
-      ((dos_path[0] | 0x20) <= 'z')) {
-    result = dos_path.substr(0, 2);
-    i = 2;
-  }
-  while (i < dos_path.size()) {
-    char c = dos_path[i];
-    if (c == '/' || c == '\\') {
-      result += '\\';
-      ++i;
-      continue;
-    }
-    std::size_t end = dos_path.find_first_of("/\\", i);
-    if (end == std::string_view::npos) end = dos_path.size();
-    std::string_view name = dos_path.substr(i, end - i);
-    i = end;
-    if (resolving && name != "." && name != ".." && !has_wildcard(name)) {
-      std::string on_disk = name_on_disk(result + std::string(name));
-      if (on_disk.empty()) {
-        resolving = false;  // the rest cannot exist: keep it as written
-      } else {
-        result += on_disk;
-        continue;
-      }
-    }
-    result += name;
-  }
-  return result;
+namespace host {
+
+// A drive ("C:") is kept as written; what follows it is looked up on that drive.
+std::size_t kept_prefix_length(std::string_view dos_path) {
+  bool drive = dos_path.size() >= 2 && dos_path[1] == ':' && (dos_path[0] | 0x20) >= 'a' &&
+               (dos_path[0] | 0x20) <= 'z';
+  return drive ? 2 : 0;
 }
 
-std::FILE* open_file(std::string_view dos_path, const char* mode) {
-  return open_host_file(host_path(dos_path), mode);
+std::string spelling_on_disk(const std::string& parent, std::string_view name) {
+  if (has_wildcard(name)) return {};
+  return name_on_disk(parent + std::string(name));
 }
+
+}  // namespace host
 
 std::FILE* open_host_file(const std::string& path, const char* mode) {
   std::string binary_mode = std::string(mode) + "b";
