@@ -2,7 +2,8 @@
 //
 // The BBS learns the outcome only from the exit status and the files, so each failure
 // leaves the files in a known state:
-//   - before the output is opened, nothing has been created;
+//   - before the output is opened, nothing has been created; an output that names the
+//     input file itself is refused there, since opening it would destroy the input;
 //   - encoding: once the output is opened it exists, and a refused skip count or a text
 //     too long for the length field leaves it empty;
 //   - decoding: a CRC mismatch or a damaged compressed file puts the output back as it
@@ -51,6 +52,8 @@ void put_back(const std::string& path, const OutputBefore& before) {
 
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
   const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
+  // "wb" would empty the message before it is read.
+  if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
   FileSink output(platform::open_file(args[2], "w"));
   if (!output.is_open()) return EXIT_FAILED;
 
@@ -75,6 +78,8 @@ int decode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
   // The name is looked up once, so the file put back is the file that was written.
   const std::string output_path = platform::host_path(args[2]);
+  // Appending to the file being read, and deleting it after a failed check, would lose it.
+  if (platform::same_file(input.stream(), output_path)) return EXIT_FAILED;
   const OutputBefore before = look_at_output(output_path);
   FileSink output(platform::open_host_file(output_path, "a+"));
   if (!output.is_open()) return EXIT_FAILED;

@@ -27,6 +27,7 @@ class FileSource final : public lzh::ByteSource {
   ~FileSource() override;
 
   bool is_open() const { return file_ != nullptr; }
+  std::FILE* stream() const { return file_; }
 
   // The file's length in bytes, found by a seek to its end (64-bit), never by reading;
   // the reading goes on where it was. nullopt when the file cannot seek.

@@ -41,6 +41,10 @@ std::FILE* open_file(std::string_view dos_path, const char* mode);
 // that must be created under exactly that name even when a sibling differs only in case.
 std::FILE* open_host_file(const std::string& host_path, const char* mode);
 
+// True when `dos_path` names the very file that `file` has open (through another
+// spelling, a link, or the same name).
+bool same_file(std::FILE* file, std::string_view dos_path);
+
 // True when the path names an existing regular file (any letter case).
 bool file_exists(std::string_view dos_path);
 

@@ -81,6 +81,12 @@ std::FILE* open_host_file(const std::string& path, const char* mode) {
   return file;
 }
 
+bool same_file(std::FILE* file, std::string_view dos_path) {
+  struct stat open_st, path_st;
+  return fstat(fileno(file), &open_st) == 0 && stat(host_path(dos_path).c_str(), &path_st) == 0 &&
+         open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
+}
+
 bool file_exists(std::string_view dos_path) {
   struct stat st;
   return is_regular_file(host_path(dos_path), st);

@@ -83,6 +83,22 @@ std::FILE* open_host_file(const std::string& path, const char* mode) {
   return file;
 }
 
+bool same_file(std::FILE* file, std::string_view dos_path) {
+  BY_HANDLE_FILE_INFORMATION open_info, path_info;
+  HANDLE open_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (open_handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(open_handle, &open_info))
+    return false;
+  HANDLE path_handle =
+      CreateFileA(host_path(dos_path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (path_handle == INVALID_HANDLE_VALUE) return false;
+  bool got = GetFileInformationByHandle(path_handle, &path_info) != 0;
+  CloseHandle(path_handle);
+  return got && open_info.dwVolumeSerialNumber == path_info.dwVolumeSerialNumber &&
+         open_info.nFileIndexHigh == path_info.nFileIndexHigh &&
+         open_info.nFileIndexLow == path_info.nFileIndexLow;
+}
+
 bool file_exists(std::string_view dos_path) { return regular_file_data(dos_path).has_value(); }
 
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {

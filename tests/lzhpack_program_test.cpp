@@ -231,6 +231,16 @@ TEST(Lzhpack, NamesResolveIgnoringLetterCaseAndBackslashes) {
   EXPECT_EQ(read_file(dir / "spool/out.txt"), "old abc");
 }
 
+TEST(Lzhpack, AnOutputThatIsTheInputIsRefusedAndLeftWhole) {
+  TempDir dir;
+  write_file(dir / "msg", "line\nabc");
+  write_file(dir / "packed", compressed("abc", true));
+  EXPECT_EQ(lzhpack({"E", "msg", "MSG", "1"}, dir / ""), 1);
+  EXPECT_EQ(lzhpack({"D", "packed", "./Packed", "1"}, dir / ""), 1);
+  EXPECT_EQ(read_file(dir / "msg"), "line\nabc");
+  EXPECT_EQ(read_file(dir / "packed"), compressed("abc", true));
+}
+
 // ---- A failed check puts the output back ----------------------------------------------
 
 struct Damage {
