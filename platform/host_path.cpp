@@ -1,4 +1,4 @@
-// host_path.cpp - DOS paths resolved component by component on any host.
+// host_path.cpp - DOS paths resolved component by component, and opened, on any host.
 //
 // Each component that exists on disk is replaced by its spelling there (an exact match
 // first, otherwise the first entry by byte order that differs only in ASCII letter
@@ -39,6 +39,16 @@ std::string host_path(std::string_view dos_path) {
 
 std::FILE* open_file(std::string_view dos_path, const char* mode) {
   return open_host_file(host_path(dos_path), mode);
+}
+
+// Binary mode always: the text-mode translation is ours, the same on every host.
+std::FILE* open_host_file(const std::string& path, const char* mode) {
+  std::FILE* file = std::fopen(path.c_str(), (std::string(mode) + "b").c_str());
+  if (file != nullptr && host::is_directory(file)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }
 
 }  // namespace platform

@@ -69,16 +69,9 @@ std::string spelling_on_disk(const std::string& parent, std::string_view name) {
 
 }  // namespace host
 
-std::FILE* open_host_file(const std::string& path, const char* mode) {
-  std::string binary_mode = std::string(mode) + "b";
-  std::FILE* file = std::fopen(path.c_str(), binary_mode.c_str());
-  if (file == nullptr) return nullptr;
+bool host::is_directory(std::FILE* file) {
   struct stat st;
-  if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode);
 }
 
 bool same_file(std::FILE* file, std::string_view dos_path) {

@@ -71,16 +71,9 @@ std::string spelling_on_disk(const std::string& parent, std::string_view name) {
 
 }  // namespace host
 
-std::FILE* open_host_file(const std::string& path, const char* mode) {
-  std::string binary_mode = std::string(mode) + "b";
-  std::FILE* file = std::fopen(path.c_str(), binary_mode.c_str());
-  if (file == nullptr) return nullptr;
+bool host::is_directory(std::FILE* file) {
   struct _stat64 st;
-  if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) == _S_IFDIR) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return _fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) == _S_IFDIR;
 }
 
 bool same_file(std::FILE* file, std::string_view dos_path) {
