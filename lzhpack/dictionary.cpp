@@ -176,11 +176,14 @@ void Dictionary::tree_insert(int r) {
 void Dictionary::tree_delete(int p) {
   std::uint16_t* const parent = tree_parent.data();
   if (parent[p] == NIL) return;
+  const int smaller = tree_left(p);
+  const int greater = tree_right(p);
   int q;
-  if (tree_right(p) == NIL) {
-    q = tree_left(p);
-  } else if (tree_left(p) == NIL) {
-    q = tree_right(p);
+  if (((smaller | greater) & NIL) != 0) {
+    // At most one child (NIL is the one link value with this bit): it takes p's place,
+    // found without telling the cases apart, as the sides are equally likely.
+    static_assert((NIL & (NIL - 1)) == 0 && NIL == WINDOW_SIZE);
+    q = smaller + greater - NIL;
   } else {
     q = tree_left(p);
     if (tree_right(q) != NIL) {
