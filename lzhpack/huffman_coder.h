@@ -107,9 +107,10 @@ class HuffmanEncoder {
 
 class HuffmanDecoder {
  public:
-  // `crc` is the running CRC of what was read before the code (the length field).
-  HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in)
-      : model_(model), in_(in), crc_start_(crc), crc_run_(crc) {}
+  // `crc` is the running CRC of what was read before the code (the length field). A
+  // decoder made with keep_crc false leaves the CRC alone, and crc() means nothing.
+  HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in, bool keep_crc = true)
+      : model_(model), in_(in), keep_crc_(keep_crc), crc_start_(crc), crc_run_(crc) {}
 
   int get_bit() {
     mark_call();
@@ -249,8 +250,10 @@ class HuffmanDecoder {
         c = 0;
         zero_fill_bits_ += 8;
       } else {
-        crc_fold(crc_run_, static_cast<std::uint8_t>(c));
-        crc_after_[real_bytes_ % CRC_HISTORY] = crc_run_;
+        if (keep_crc_) {
+          crc_fold(crc_run_, static_cast<std::uint8_t>(c));
+          crc_after_[real_bytes_ % CRC_HISTORY] = crc_run_;
+        }
         ++real_bytes_;
       }
       in_bit_buf_ |= static_cast<std::uint64_t>(c) << (56 - in_bit_count_);
@@ -265,6 +268,7 @@ class HuffmanDecoder {
   std::uint64_t real_bytes_ = 0;      // bytes read from the input
   std::uint64_t zero_fill_bits_ = 0;  // zero bits supplied past its end
   std::int64_t last_call_ = -1;       // bits consumed when the latest call began
+  bool keep_crc_;
   std::uint16_t crc_start_;
   std::uint16_t crc_run_;
   std::uint16_t crc_after_[CRC_HISTORY] = {};
