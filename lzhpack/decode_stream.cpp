@@ -65,7 +65,7 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
   std::fill(ring, ring + START_POS, std::uint8_t{0x20});
 
   BufferedSink sink(out, session.out_buffer);
-  HuffmanDecoder coder(session.model, crc, input);
+  HuffmanDecoder coder(session.model, crc, input, crc_mode);  // the CRC is only checked in crc_mode
   unsigned out_pos = START_POS;
   // 64 bits wide: a last match may run past text_size, and must not wrap the count.
   std::uint64_t out_count = 0;

@@ -31,6 +31,19 @@ std::uint32_t load_links(const std::uint16_t* links, std::size_t x) {
   return pair[0] | (static_cast<std::uint32_t>(pair[1]) << 16);
 }
 
+// b when `take_b`, else a, without a branch: the choice follows the text, so a branch
+// would be mispredicted half the time. Compilers may turn a plain choice into one.
+template <class T>
+T choose(bool take_b, T a, T b) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  asm("test %[take_b], %[take_b]\n\tcmovne %[b], %[a]" : [a] "+r"(a) : [b] "r"(b), [take_b] "q"(take_b) : "cc");
+  return a;
+#else
+  const T mask = T{0} - static_cast<T>(take_b);
+  return a ^ ((a ^ b) & mask);
+#endif
+}
+
 // How many leading bytes (in memory order) of two loaded words agree; x is their XOR, not 0.
 int agreeing_bytes(std::uint64_t x) {
   if constexpr (std::endian::native == std::endian::little) return std::countr_zero(x) / 8;
@@ -57,12 +70,18 @@ int compare_past_first_word(const std::uint8_t* a, const std::uint8_t* b, bool& 
 }
 
 // A match as one number that orders matches as the walk prefers them: longer first,
-// then nearer. The distance less one is below 2047, so it fits the low 12 bits.
-constexpr unsigned match_score(int length, unsigned distance) {
-  return (static_cast<unsigned>(length) << 12) | (0xFFFu - distance);
+// then nearer. The high bits count the bytes after the first that agree; the low 11
+// bits are the nearness, 2048 less the distance (1 to 2047).
+constexpr unsigned match_score(unsigned agreeing_after_first, unsigned nearness) {
+  return (agreeing_after_first << 11) | nearness;
+}
+constexpr int score_length(unsigned score) { return static_cast<int>(score >> 11) + 1; }
+// The distance less one.
+constexpr std::uint16_t score_position(unsigned score) {
+  return static_cast<std::uint16_t>(0x7FF - (score & 0x7FF));
 }
 // Beats every agreement of MATCH_THRESHOLD bytes or fewer, and no longer one.
-constexpr unsigned NO_MATCH_SCORE = match_score(MATCH_THRESHOLD, 0);
+constexpr unsigned NO_MATCH_SCORE = match_score(MATCH_THRESHOLD - 1, 0x7FF);
 
 }  // namespace
 
@@ -97,6 +116,7 @@ void Dictionary::tree_insert(int r) {
   int p = tree_right(root);
   std::uint64_t p_first = load8(text + p + 1);
   std::uint32_t p_links = load_links(links, static_cast<std::size_t>(p));
+  const unsigned r_complement = static_cast<unsigned>(WINDOW_SIZE - r);
   unsigned best = NO_MATCH_SCORE;
   for (;;) {
     const std::size_t smaller = p_links & 0xFFFF;
@@ -105,40 +125,44 @@ void Dictionary::tree_insert(int r) {
     const std::uint32_t s_links = load_links(links, smaller);
     const std::uint64_t g_first = load8(text + greater_side + 1);
     const std::uint32_t g_links = load_links(links, greater_side);
-    int i;
+    // Nearness of p: (p - r) modulo 2048, as r - p is never a multiple of 2048.
+    const unsigned nearness = (static_cast<unsigned>(p) + r_complement) & WINDOW_MASK;
+    unsigned agreeing;  // bytes after the first
     bool greater;
     if (p_first != key_first) [[likely]] {
-      i = 1 + agreeing_bytes(key_first ^ p_first);
+      agreeing = static_cast<unsigned>(agreeing_bytes(key_first ^ p_first));
       greater = key_first_order > in_string_order(p_first);
     } else {
-      i = compare_past_first_word(key, text + p, greater);
+      const int i = compare_past_first_word(key, text + p, greater);
+      if (i == LOOKAHEAD_SIZE) {
+        best = match_score(LOOKAHEAD_SIZE - 1, nearness);  // nothing is longer
+        break;
+      }
+      agreeing = static_cast<unsigned>(i - 1);
     }
     // Longer than the best so far, or as long and nearer.
-    const unsigned score = match_score(i, ((static_cast<unsigned>(r - p)) & WINDOW_MASK) - 1);
+    const unsigned score = match_score(agreeing, nearness);
     best = score > best ? score : best;
-    if (i == LOOKAHEAD_SIZE) break;
     const unsigned side = greater ? 1u : 0u;
     const int next = static_cast<int>((p_links >> (16 * side)) & 0xFFFF);
     if (next == NIL) {
       links[2 * p + static_cast<int>(side)] = node;
       parent[r] = static_cast<std::uint16_t>(p);
       if (best > NO_MATCH_SCORE) {
-        match_length = static_cast<int>(best >> 12);
-        match_position = static_cast<std::uint16_t>(0xFFF - (best & 0xFFF));
+        match_length = score_length(best);
+        match_position = score_position(best);
       } else {
         match_length = 0;  // match_position keeps its value
       }
       return;
     }
-    // Masks rather than a choice, which the compiler could turn into a branch.
-    const std::uint64_t take_greater = 0 - static_cast<std::uint64_t>(side);
     p = next;
-    p_first = s_first ^ ((s_first ^ g_first) & take_greater);
-    p_links = s_links ^ ((s_links ^ g_links) & static_cast<std::uint32_t>(take_greater));
+    p_first = choose(greater, s_first, g_first);
+    p_links = choose(greater, s_links, g_links);
   }
   // Full-length match (the best, and p is it): r takes p's place and p leaves the tree.
   match_length = LOOKAHEAD_SIZE;
-  match_position = static_cast<std::uint16_t>(0xFFF - (best & 0xFFF));
+  match_position = score_position(best);
   parent[r] = parent[p];
   tree_left(r) = tree_left(p);
   tree_right(r) = tree_right(p);
@@ -152,11 +176,14 @@ void Dictionary::tree_insert(int r) {
 void Dictionary::tree_delete(int p) {
   std::uint16_t* const parent = tree_parent.data();
   if (parent[p] == NIL) return;
+  const int smaller = tree_left(p);
+  const int greater = tree_right(p);
   int q;
-  if (tree_right(p) == NIL) {
-    q = tree_left(p);
-  } else if (tree_left(p) == NIL) {
-    q = tree_right(p);
+  if (((smaller | greater) & NIL) != 0) {
+    // At most one child (NIL is the one link value with this bit): it takes p's place,
+    // found without telling the cases apart, as the sides are equally likely.
+    static_assert((NIL & (NIL - 1)) == 0 && NIL == WINDOW_SIZE);
+    q = smaller + greater - NIL;
   } else {
     q = tree_left(p);
     if (tree_right(q) != NIL) {

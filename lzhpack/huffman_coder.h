@@ -107,9 +107,10 @@ class HuffmanEncoder {
 
 class HuffmanDecoder {
  public:
-  // `crc` is the running CRC of what was read before the code (the length field).
-  HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in)
-      : model_(model), in_(in), crc_start_(crc), crc_run_(crc) {}
+  // `crc` is the running CRC of what was read before the code (the length field). A
+  // decoder made with keep_crc false leaves the CRC alone, and crc() means nothing.
+  HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in, bool keep_crc = true)
+      : model_(model), in_(in), keep_crc_(keep_crc), crc_start_(crc), crc_run_(crc) {}
 
   int get_bit() {
     mark_call();
@@ -123,7 +124,12 @@ class HuffmanDecoder {
     in_bit_count_ -= 8;
     return byte;
   }
-  // Walks down from the root bit by bit to a leaf, then counts the symbol.
+  // Walks down from the root to a leaf, then counts the symbol.
+  //
+  // The first TABLE_BITS steps come from a table indexed by the next bits: it holds the
+  // nodes those bits lead through, and stays valid until a move or rebuild changes the
+  // children of a node it was read from (the model then says so). Past the table the
+  // walk goes on bit by bit.
   //
   // The update is done on the way down: as long as no node on the path weighs as much
   // as the node above it in the order, counting the symbol moves nothing and just adds
@@ -131,17 +137,24 @@ class HuffmanDecoder {
   // due), those additions are taken back and the update runs from the leaf up.
   int decode_char() {
     if (in_bit_count_ < 32) refill();
+    if (model_.shape_changed) [[unlikely]] build_table();
     const std::int16_t* const child = model_.huff_child.data();
     std::uint16_t* const freq = model_.huff_freq.data();
     std::int16_t path[HuffmanModel::MAX_DEPTH];
-    int depth = 0;
     bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
-    int node = child[ROOT_NODE] + take_bit();
-    for (;;) {
+    const TableEntry& entry = table_[in_bit_buf_ >> (64 - TABLE_BITS)];
+    in_bit_buf_ <<= entry.bits;
+    in_bit_count_ -= entry.bits;
+    int depth = 0;
+    int node;
+    do {
+      node = entry.path[depth];
       path[depth++] = static_cast<std::int16_t>(node);
       // node + 1 is either off the path or node's parent, which always weighs more.
       moves |= freq[node] == freq[node + 1];
       ++freq[node];
+    } while (depth < entry.bits);
+    for (;;) {
       const int k = child[node];
       if (k >= TREE_SIZE) {
         last_call_ = consumed() - 1;  // the last bit was taken by a call of its own
@@ -154,6 +167,9 @@ class HuffmanDecoder {
         return k - TREE_SIZE;
       }
       node = k + take_bit();
+      path[depth++] = static_cast<std::int16_t>(node);
+      moves |= freq[node] == freq[node + 1];
+      ++freq[node];
     }
   }
   // The prefix code (n bits) and the six low bits, taken at once: what get_byte and then
@@ -190,6 +206,32 @@ class HuffmanDecoder {
   // yet are left out of crc().
   static constexpr std::uint64_t CRC_HISTORY = 16;
 
+  // The walk's first steps for each value of the next TABLE_BITS bits: the nodes they
+  // lead through, fewer when a leaf comes first.
+  static constexpr int TABLE_BITS = 5;
+  struct TableEntry {
+    std::int16_t path[TABLE_BITS];
+    int bits;
+  };
+  void build_table() {
+    const std::int16_t* const child = model_.huff_child.data();
+    model_.watched.fill(0);
+    for (unsigned b = 0; b < (1u << TABLE_BITS); ++b) {
+      TableEntry& entry = table_[b];
+      int node = ROOT_NODE;
+      int n = 0;
+      do {
+        model_.watched[static_cast<std::size_t>(node)] = 1;
+        node = child[node] + static_cast<int>((b >> (TABLE_BITS - 1 - n)) & 1);
+        entry.path[n++] = static_cast<std::int16_t>(node);
+      } while (n < TABLE_BITS && child[node] < TREE_SIZE);
+      // A leaf that ends a path early was told apart from an inner node by its child entry.
+      if (n < TABLE_BITS) model_.watched[static_cast<std::size_t>(node)] = 1;
+      entry.bits = n;
+    }
+    model_.shape_changed = false;
+  }
+
   std::int64_t consumed() const {
     return static_cast<std::int64_t>(8 * (real_bytes_ + zero_fill_bits_ / 8)) - in_bit_count_;
   }
@@ -208,8 +250,10 @@ class HuffmanDecoder {
         c = 0;
         zero_fill_bits_ += 8;
       } else {
-        crc_fold(crc_run_, static_cast<std::uint8_t>(c));
-        crc_after_[real_bytes_ % CRC_HISTORY] = crc_run_;
+        if (keep_crc_) {
+          crc_fold(crc_run_, static_cast<std::uint8_t>(c));
+          crc_after_[real_bytes_ % CRC_HISTORY] = crc_run_;
+        }
         ++real_bytes_;
       }
       in_bit_buf_ |= static_cast<std::uint64_t>(c) << (56 - in_bit_count_);
@@ -224,9 +268,11 @@ class HuffmanDecoder {
   std::uint64_t real_bytes_ = 0;      // bytes read from the input
   std::uint64_t zero_fill_bits_ = 0;  // zero bits supplied past its end
   std::int64_t last_call_ = -1;       // bits consumed when the latest call began
+  bool keep_crc_;
   std::uint16_t crc_start_;
   std::uint16_t crc_run_;
   std::uint16_t crc_after_[CRC_HISTORY] = {};
+  TableEntry table_[1u << TABLE_BITS] = {};
 };
 
 }  // namespace lzh

@@ -18,6 +18,7 @@ void HuffmanModel::huff_start() {
   }
   huff_freq[TREE_SIZE] = 0xFFFF;
   huff_parent[ROOT_NODE] = 0;
+  shape_changed = true;
 }
 
 void HuffmanModel::huff_update(int symbol) {
@@ -80,6 +81,7 @@ void HuffmanModel::count_from(int c) {
       // Exchange with the farthest node of the old weight, l, the last one that weighs
       // less than w.
       const int l = last_lighter(c + 1, w);
+      if ((watched[c] | watched[l]) != 0) shape_changed = true;
       freq[c] = freq[l];
       freq[l] = static_cast<std::uint16_t>(w);
       const int i = child[c];
@@ -119,6 +121,7 @@ void HuffmanModel::huff_rebuild() {
     huff_freq[k] = f;
     huff_child[k] = static_cast<std::int16_t>(i);
   }
+  shape_changed = true;
   // Relink the parents; the root keeps its 0 and the sentinel is left alone.
   for (int k = 0; k < TREE_SIZE; ++k) {
     const int c = huff_child[k];

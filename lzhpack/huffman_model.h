@@ -23,6 +23,13 @@ struct HuffmanModel {
   // Parent of each node (0 for the root), then from TREE_SIZE on the leaf of each symbol.
   std::array<std::int16_t, TREE_SIZE + SYMBOL_COUNT> huff_parent{};
 
+  // Inner nodes whose children a decoder's lookup table was read from (see
+  // HuffmanDecoder); a move or rebuild that changes the children of any of them sets
+  // shape_changed, and the decoder then builds its table again. Weights alone never
+  // make a table stale.
+  std::array<std::uint8_t, TREE_SIZE> watched{};
+  bool shape_changed = true;
+
   // The starting shape: every symbol weighs 1, leaves paired in index order.
   void huff_start();
   // Counts one more occurrence of `symbol` and restores the sibling order.
