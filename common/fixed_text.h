@@ -31,6 +31,12 @@ class FixedText {
     data_[size_++] = c;
     return true;
   }
+  // Appends `text`, cut where the field is full.
+  void append(std::string_view text) {
+    std::size_t n = std::min(text.size(), N - size_);
+    std::copy_n(text.data(), n, data_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += n;
+  }
   void clear() { size_ = 0; }
 
   std::size_t size() const { return size_; }

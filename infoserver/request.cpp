@@ -71,10 +71,10 @@ void extend_one_word_subject(Subject& subject) {
   Subject extended(REQUEST_KEYWORD);
   extended.push_back(' ');
   if (has_digit) {
-    for (char c : rest) extended.push_back(c);
+    extended.append(rest);
     if (extended.back() != '\n') extended.push_back('\n');
   } else {
-    for (char c : rest.substr(rest.empty() ? 0 : 1)) extended.push_back(c);
+    extended.append(rest.substr(rest.empty() ? 0 : 1));
     extended.push_back('0');
     extended.push_back('\n');
   }

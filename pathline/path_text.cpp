@@ -9,10 +9,6 @@ constexpr std::string_view PATH_PREFIX = "Path: ";
 constexpr std::string_view WRAP = "\n      ";
 constexpr std::int16_t CONTINUATION_COLUMN = 7;
 
-void append(common::FixedText<PATH_TEXT_LENGTH>& text, std::string_view more) {
-  for (char c : more) text.push_back(c);
-}
-
 }  // namespace
 
 PathText::PathText() : text_(PATH_PREFIX), column_(static_cast<std::int16_t>(PATH_PREFIX.size())) {}
@@ -25,9 +21,9 @@ void PathText::add_hop(std::string_view bbs) {
   // The hop goes in whole, with its wrap, or not at all.
   if (text_.size() + hop_length + (wraps ? WRAP.size() : 0) > PATH_TEXT_LENGTH) return;
   text_.push_back('!');
-  append(text_, name);
+  text_.append(name);
   if (wraps) {
-    append(text_, WRAP);
+    text_.append(WRAP);
     column_ = CONTINUATION_COLUMN;
   } else {
     column_ = static_cast<std::int16_t>(column);
