@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "lzhpack/lzh.h"
-#include "lzhpack/memory_streams.h"
+#include "lzh/lzh.h"
+#include "memory_streams.h"
 
 namespace {
 

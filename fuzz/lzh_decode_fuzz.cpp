@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "lzhpack/lzh.h"
+#include "lzh/lzh.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "lzhpack/lzh.h"
+#include "lzh/lzh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> text(data, size);

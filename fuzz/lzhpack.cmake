@@ -1,5 +1,3 @@
 # The codec's decoder on arbitrary bytes, and compress-then-expand round trips.
-if(TARGET lzh)
-  bbs_add_fuzz_target(lzh_decode SOURCES lzh_decode_fuzz.cpp LIBS lzh)
-  bbs_add_fuzz_target(lzh_roundtrip SOURCES lzh_roundtrip_fuzz.cpp LIBS lzh)
-endif()
+bbs_add_fuzz_target(lzh_decode SOURCES lzh_decode_fuzz.cpp LIBS lzh)
+bbs_add_fuzz_target(lzh_roundtrip SOURCES lzh_roundtrip_fuzz.cpp LIBS lzh)

@@ -1,7 +1,8 @@
 // replay_main.cpp - runs a fuzz target over its saved corpus, as an ordinary test.
 //
 // Each argument is a file or a directory of files; every file is handed to the target
-// once. A crash or a sanitizer report fails the test; a clean pass exits 0.
+// once. A crash or a sanitizer report fails the test; so does a corpus that is missing,
+// empty or cannot be read, which would otherwise pass without testing anything.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,25 +12,42 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-static int replay_file(const std::filesystem::path& path) {
+static bool replay_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || !in.is_open()) {
+    std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
+    return false;
+  }
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  return 1;
+  return true;
 }
 
 int main(int argc, char** argv) {
-  int count = 0;
+  int replayed = 0;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path arg(argv[i]);
-    if (std::filesystem::is_directory(arg)) {
-      for (const auto& entry : std::filesystem::directory_iterator(arg))
-        if (entry.is_regular_file()) count += replay_file(entry.path());
-    } else if (std::filesystem::exists(arg)) {
-      count += replay_file(arg);
+    std::error_code error;
+    if (std::filesystem::is_directory(arg, error)) {
+      for (const auto& entry : std::filesystem::directory_iterator(arg)) {
+        if (!entry.is_regular_file()) continue;
+        if (!replay_file(entry.path())) return 1;
+        ++replayed;
+      }
+    } else if (std::filesystem::is_regular_file(arg, error)) {
+      if (!replay_file(arg)) return 1;
+      ++replayed;
+    } else {
+      std::fprintf(stderr, "no corpus at %s\n", arg.string().c_str());
+      return 1;
     }
   }
   // Also the empty input, which every target must take.
   LLVMFuzzerTestOneInput(nullptr, 0);
-  return count >= 0 ? 0 : 1;
+  if (replayed == 0) {
+    std::fprintf(stderr, "the corpus holds no input\n");
+    return 1;
+  }
+  std::printf("%d inputs replayed\n", replayed);
+  return 0;
 }

@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "lzhpack/lzh.h"
+#include "lzh/lzh.h"
 
 namespace lzhpack {
 

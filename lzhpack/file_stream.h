@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "lzhpack/lzh.h"
+#include "lzh/lzh.h"
 
 namespace lzhpack {
 

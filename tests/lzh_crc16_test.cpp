@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "lzhpack/byte_buffers.h"
-#include "lzhpack/crc16.h"
+#include "byte_buffers.h"
+#include "crc16.h"
 #include "tests/lzh_test_streams.h"
 
 namespace {

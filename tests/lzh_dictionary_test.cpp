@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lzhpack/dictionary.h"
+#include "dictionary.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "lzhpack/huffman_coder.h"
-#include "lzhpack/huffman_model.h"
-#include "lzhpack/position_code.h"
+#include "huffman_coder.h"
+#include "huffman_model.h"
+#include "position_code.h"
 #include "tests/lzh_test_streams.h"
 
 namespace {

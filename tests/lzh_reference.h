@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "lzhpack/lzh.h"
+#include "lzh/lzh.h"
 
 namespace lzh_reference {
 

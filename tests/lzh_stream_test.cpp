@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lzhpack/lzh.h"
-#include "lzhpack/memory_streams.h"
+#include "lzh/lzh.h"
+#include "memory_streams.h"
 #include "tests/lzh_reference.h"
 #include "tests/lzh_test_streams.h"
 #include "tests/support/test_support.h"

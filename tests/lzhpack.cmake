@@ -1,6 +1,4 @@
 # The lzhpack program: its file streams and command line in process, and the built
-# program end to end. Present once the codec library is part of the build.
-if(TARGET lzhpack)
-  bbs_add_test(lzhpack_file_stream_test SOURCES lzhpack_file_stream_test.cpp LIBS lzhpack_cli)
-  bbs_add_test(lzhpack_program_test SOURCES lzhpack_program_test.cpp LIBS lzh PROGRAMS lzhpack)
-endif()
+# program end to end.
+bbs_add_test(lzhpack_file_stream_test SOURCES lzhpack_file_stream_test.cpp LIBS lzhpack_cli)
+bbs_add_test(lzhpack_program_test SOURCES lzhpack_program_test.cpp LIBS lzh PROGRAMS lzhpack)

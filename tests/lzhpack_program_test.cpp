@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lzhpack/lzh.h"
+#include "lzh/lzh.h"
 #include "tests/support/test_support.h"
 
 using test_support::crlf;

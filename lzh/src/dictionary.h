@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lzhpack/constants.h"
+#include "constants.h"
 
 namespace lzh {
 

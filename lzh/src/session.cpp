@@ -1,5 +1,5 @@
 // session.cpp - obtaining and releasing the storage of a coding session.
-#include "lzhpack/session.h"
+#include "session.h"
 
 #include <new>
 

@@ -16,10 +16,10 @@
 
 #include <cstdint>
 
-#include "lzhpack/byte_buffers.h"
-#include "lzhpack/crc16.h"
-#include "lzhpack/huffman_model.h"
-#include "lzhpack/position_code.h"
+#include "byte_buffers.h"
+#include "crc16.h"
+#include "huffman_model.h"
+#include "position_code.h"
 
 namespace lzh {
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lzhpack/byte_buffers.h"
-#include "lzhpack/crc16.h"
-#include "lzhpack/huffman_coder.h"
-#include "lzhpack/lzh.h"
-#include "lzhpack/session.h"
+#include "byte_buffers.h"
+#include "crc16.h"
+#include "huffman_coder.h"
+#include "lzh/lzh.h"
+#include "session.h"
 
 namespace lzh {
 

@@ -1,5 +1,5 @@
 // dictionary.cpp - insert with longest match, and delete, over the window's trees.
-#include "lzhpack/dictionary.h"
+#include "dictionary.h"
 
 #include <bit>
 #include <cstring>

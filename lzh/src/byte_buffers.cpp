@@ -1,5 +1,5 @@
 // byte_buffers.cpp - block refill and flush of the coder's byte buffers.
-#include "lzhpack/byte_buffers.h"
+#include "byte_buffers.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "lzhpack/constants.h"
+#include "constants.h"
 
 namespace lzh {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "lzhpack/byte_buffers.h"
+#include "byte_buffers.h"
 
 namespace lzh {
 

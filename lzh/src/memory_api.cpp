@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "lzhpack/lzh.h"
-#include "lzhpack/memory_streams.h"
+#include "lzh/lzh.h"
+#include "memory_streams.h"
 
 namespace lzh {
 

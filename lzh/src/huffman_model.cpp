@@ -1,5 +1,5 @@
 // huffman_model.cpp - start, update and rebuild of the adaptive code tree.
-#include "lzhpack/huffman_model.h"
+#include "huffman_model.h"
 
 #include <algorithm>
 

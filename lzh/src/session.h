@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "lzhpack/dictionary.h"
-#include "lzhpack/huffman_model.h"
-#include "lzhpack/lzh.h"
+#include "dictionary.h"
+#include "huffman_model.h"
+#include "lzh/lzh.h"
 
 namespace lzh {
 

@@ -11,7 +11,7 @@
 #include <limits>
 #include <span>
 
-#include "lzhpack/lzh.h"
+#include "lzh/lzh.h"
 
 namespace lzh {
 
