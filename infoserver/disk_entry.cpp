@@ -39,8 +39,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 DiskEntry look_at(std::string_view dos_path) {
   DiskEntry entry;
   entry.host_path = platform::host_path(dos_path);
+  // Without its closing separators, so a path through a file is told as that file
+  // ("not a directory") rather than as nothing.
+  std::string_view bare = entry.host_path;
+  while (bare.size() > 1 && (bare.ends_with('/') || bare.ends_with('\\'))) bare.remove_suffix(1);
   std::error_code ec;
-  fs::file_status status = fs::status(entry.host_path, ec);
+  fs::file_status status = fs::status(fs::path(bare), ec);
   switch (status.type()) {
     case fs::file_type::not_found:
     case fs::file_type::none:
