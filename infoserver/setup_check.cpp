@@ -141,10 +141,11 @@ class LineWatcher {
     continues_ = !piece.text.ends_with('\n');
     std::string where = "line " + std::to_string(number_) + (rest ? " (rest)" : "");
     std::string said = describe(piece, where, rest);
-    if (piece.outcome != Outcome::blank || rest)
-      report_.row(where, in_quotes(piece.text) + ": " + said);
+    if (piece.outcome != Outcome::blank) report_.row(where, in_quotes(piece.text) + ": " + said);
 
-    if (rest && piece.outcome != Outcome::blank) {
+    // A long line matters when it cuts a value, or when its rest does something.
+    bool rest_acts = piece.outcome == Outcome::applied || piece.outcome == Outcome::no_value;
+    if (rest && (value_at_cut_ || rest_acts)) {
       report_.warning("TAMBERIX.CFG line " + std::to_string(number_) + " is longer than the " +
                       std::to_string(CONFIG_LINE_LENGTH) +
                       " characters a run reads at a time (line end included): its rest " +
