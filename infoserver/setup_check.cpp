@@ -229,6 +229,15 @@ void check_configuration_file(Report& report, const ServerSettings& settings) {
   report.line("Configuration file " + in_quotes(path) + ": " + state + relative_note(report, entry));
 }
 
+// The directory HOST_DIR names (where TAMBERIX.CFG is looked for), as found on disk.
+void show_host_directory(Report& report, std::string_view host_argument) {
+  std::string shown = host_argument.empty() ? "(the current directory)" : in_quotes(host_argument);
+  DiskEntry dir = look_at(host_argument.empty() ? "." : host_argument);
+  std::string state = found(dir, host_argument.empty() ? "." : host_argument);
+  if (dir.kind == DiskEntry::file || dir.kind == DiskEntry::other) state += ", not a directory";
+  report.row("host directory", shown + ": " + state + relative_note(report, dir));
+}
+
 void check_mail_file(Report& report, const ServerSettings& settings) {
   std::string path = mail_import_path(settings);
   DiskEntry entry = look_at(path);
@@ -406,6 +415,7 @@ int run_setup_check(std::span<const std::string_view> args, std::FILE* out) {
 
   report.line("");
   report.line("On disk:");
+  show_host_directory(report, host_argument);
   check_mail_file(report, settings);
   check_info_files(report, settings);
   report.print_relative_note();

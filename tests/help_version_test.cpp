@@ -23,18 +23,25 @@ struct Program {
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
+// A run's printed text with the line ends of a text stream (CR LF on Windows) made LF.
+test_support::RunResult run_for_a_person(const char* program, const std::string& arg) {
+  test_support::RunResult result = run_program(program, {arg});
+  std::erase(result.output, '\r');
+  return result;
+}
+
 class HelpAndVersion : public testing::TestWithParam<Program> {};
 
 TEST_P(HelpAndVersion, AsTheOnlyArgumentPrintToStandardOutput) {
   const Program& program = GetParam();
-  test_support::RunResult help = run_program(program.path, {"--help"});
+  test_support::RunResult help = run_for_a_person(program.path, "--help");
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.output.rfind(std::string("Usage: ") + program.name + " ", 0), 0u) << help.output;
   EXPECT_NE(help.output.find(std::string(program.name) + " --help | --version\n"),
             std::string::npos);
   EXPECT_NE(help.output.find(std::string("See ") + program.name + "(1).\n"), std::string::npos);
 
-  test_support::RunResult version = run_program(program.path, {"--version"});
+  test_support::RunResult version = run_for_a_person(program.path, "--version");
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.output.rfind(std::string(program.name) + " (BBS tools) " +
                                      BBS_TOOLS_VERSION + "\n", 0),

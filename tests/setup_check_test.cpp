@@ -94,6 +94,8 @@ TEST_P(SetupCheck, NamesEachProblem) {
 
   test_support::RunResult result =
       test_support::run_program(TAMBERIX_PATH, args, dir.path().string());
+  // Standard output is a text stream: CR LF line ends on Windows.
+  std::erase(result.output, '\r');
   EXPECT_EQ(result.exit_status, c.status) << result.output;
   for (const std::string& line : c.lines)
     EXPECT_NE(result.output.find(bbs.expand(line)), std::string::npos)
@@ -113,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"line 1           \"MYCALL f6zzz\": sets MYCALL",
                    "callsign         \"F6ZZZ\"              from TAMBERIX.CFG line 1 (MYCALL)",
                    "mail file name   \"MAIL.IN\"            default",
+                   "host directory   \"<dir>bbs/\": found\n",
                    "mail import file \"<dir>bbs/MAIL.IN\": absent: the first reply creates it",
                    "info files       1: INFO.001",
                    "Result: a request to F6ZZZ would be answered (0 errors, 0 warnings)."},
@@ -168,8 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"error: the info directory \"", "\" holds no info files "
                    "(INFO.000 to INFO.999)" + NO_INFO}},
         CheckCase{"missing_bbs_directory", [](const Bbs&) {}, {"<dir>nothere/", "F6ZZZ"}, 1,
-                  {"error: the directory \"<dir>nothere/\" of the mail import file does not "
-                   "exist: no reply can be delivered"}},
+                  {"host directory   \"<dir>nothere/\": absent",
+                   // The directory as the host spells it (backslashes on Windows).
+                   "error: the directory \"", "nothere",
+                   "\" of the mail import file does not exist: no reply can be delivered"}},
         CheckCase{"no_callsign", [](const Bbs& b) { b.text("bbs/INFO.000", "x\n"); },
                   {"<dir>bbs/"}, 1,
                   {"callsign         \"\"                   not set", "error: no callsign"}},
