@@ -12,6 +12,7 @@
 // at the end, one per line, each naming what it is about.
 #include "infoserver/setup_check.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -200,10 +201,16 @@ class LineWatcher {
 
 // ---- The disk -------------------------------------------------------------------------
 
-// "found", "found as NAME" (another letter case on disk), or "does not exist".
+// "found", "found as NAME" (another letter case on disk), or "absent". Separators do not
+// count: the host spells them its own way.
 std::string found(const DiskEntry& entry, std::string_view as_written) {
   if (entry.kind == DiskEntry::absent) return "absent";
-  return entry.host_path == as_written ? "found" : "found as " + entry.host_path;
+  auto slashed = [](std::string_view path) {
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+  };
+  return slashed(entry.host_path) == slashed(as_written) ? "found" : "found as " + entry.host_path;
 }
 
 // " (relative)" for a relative path, which the report then explains once.
