@@ -87,8 +87,14 @@ class Report {
     std::fprintf(out_, "  %-16.*s %s\n", static_cast<int>(label.size()), label.data(),
                  text.c_str());
   }
-  void error(std::string text) { findings_.push_back("error: " + text), ++errors_; }
-  void warning(std::string text) { findings_.push_back("warning: " + text), ++warnings_; }
+  void error(const std::string& text) {
+    findings_.push_back("error: " + text);
+    ++errors_;
+  }
+  void warning(const std::string& text) {
+    findings_.push_back("warning: " + text);
+    ++warnings_;
+  }
 
   void saw_relative_path() { relative_ = true; }
   // Where relative paths lead, when one was shown.
@@ -213,6 +219,9 @@ std::string found(const DiskEntry& entry, std::string_view as_written) {
   return slashed(entry.host_path) == slashed(as_written) ? "found" : "found as " + entry.host_path;
 }
 
+// An empty directory prefix names the current directory.
+std::string_view or_current(std::string_view dir) { return dir.empty() ? "." : dir; }
+
 // " (relative)" for a relative path, which the report then explains once.
 std::string relative_note(Report& report, const DiskEntry& entry) {
   if (fs::path(entry.host_path).has_root_directory()) return "";
@@ -239,8 +248,8 @@ void check_configuration_file(Report& report, const ServerSettings& settings) {
 // The directory HOST_DIR names (where TAMBERIX.CFG is looked for), as found on disk.
 void show_host_directory(Report& report, std::string_view host_argument) {
   std::string shown = host_argument.empty() ? "(the current directory)" : in_quotes(host_argument);
-  DiskEntry dir = look_at(host_argument.empty() ? "." : host_argument);
-  std::string state = found(dir, host_argument.empty() ? "." : host_argument);
+  DiskEntry dir = look_at(or_current(host_argument));
+  std::string state = found(dir, or_current(host_argument));
   if (dir.kind == DiskEntry::file || dir.kind == DiskEntry::other) state += ", not a directory";
   report.row("host directory", shown + ": " + state + relative_note(report, dir));
 }
@@ -260,8 +269,8 @@ void check_mail_file(Report& report, const ServerSettings& settings) {
                  " is not a regular file: no reply can be delivered");
   } else {
     std::string parent = parent_directory(entry.host_path);
-    DiskEntry dir = look_at(parent.empty() ? "." : parent);
-    std::string dir_name = in_quotes(parent.empty() ? "." : parent);
+    DiskEntry dir = look_at(or_current(parent));
+    std::string dir_name = in_quotes(or_current(parent));
     state += ": the first reply creates it in " + dir_name;
     if (dir.kind == DiskEntry::absent) {
       state += ", which does not exist";
@@ -286,7 +295,7 @@ void check_mail_file(Report& report, const ServerSettings& settings) {
 // directory (any letter case, as the run looks them up).
 void check_info_files(Report& report, const ServerSettings& settings) {
   std::string dir_path(settings.path_dir.view());
-  DiskEntry dir = look_at(dir_path.empty() ? "." : dir_path);
+  DiskEntry dir = look_at(or_current(dir_path));
   std::string shown = dir_path.empty() ? "(the current directory)" : in_quotes(dir_path);
   std::string stem(settings.file_stem.view());
   std::string pattern = stem + ".000 to " + stem + ".999";
@@ -297,8 +306,8 @@ void check_info_files(Report& report, const ServerSettings& settings) {
     report.error("the info directory " + shown + " " + what + every_request);
     return;
   }
-  report.row("info directory", shown + ": " + found(dir, dir_path.empty() ? "." : dir_path) +
-                                   relative_note(report, dir));
+  report.row("info directory",
+             shown + ": " + found(dir, or_current(dir_path)) + relative_note(report, dir));
 
   std::set<std::string> numbers;
   if (!list_info_numbers(dir.host_path, stem, numbers)) {
@@ -366,8 +375,11 @@ void check_settings(Report& report, const ServerSettings& settings, Origins& ori
 
   if (!DRIVE_LETTERS_MEAN_DRIVES) {
     for (const Row& row : {rows[0], rows[2]}) {
+      // The host directory is VARN's only when a VARN line set it.
+      bool from_file = origins[row.keyword].line != 0;
+      std::string name = from_file || row.keyword == "PATH" ? std::string(row.keyword) : "HOST_DIR";
       if (starts_with_drive_letter(row.value))
-        report.warning(std::string(row.keyword) + " " + in_quotes(row.value) +
+        report.warning(name + " " + in_quotes(row.value) +
                        " begins with a drive letter: here \"" +
                        std::string(row.value.substr(0, 2)) +
                        "\" is an ordinary directory name; write a path of this system "
