@@ -40,7 +40,7 @@ void write_reply(InfoRequest& request, std::string_view number) {
   std::string formatted = format_number(number);
   bool has_info_file = formatted.size() == FORMATTED_DIGITS;
 
-  MailAppend mail(std::string(settings.host_dir.view()) + std::string(settings.mail_name.view()));
+  MailAppend mail(mail_import_path(settings));
   if (!mail.is_open()) {
     request.reply_failed = true;
     return;
@@ -56,9 +56,7 @@ void write_reply(InfoRequest& request, std::string_view number) {
   bool body_whole = true;
   bool body_written = false;
   if (has_info_file) {
-    std::string info_name = std::string(settings.path_dir.view()) +
-                            std::string(settings.file_stem.view()) + "." + formatted;
-    platform::TextReader info(platform::open_file(info_name, "r"));
+    platform::TextReader info(platform::open_file(info_file_name(settings, formatted), "r"));
     if (info.is_open()) {
       body_whole = copy_text(info, out);
       body_written = true;
