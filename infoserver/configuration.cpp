@@ -62,11 +62,13 @@ void read_configuration_lines(platform::TextReader& reader, ServerSettings& sett
     apply_line(std::string_view(line.data(), n), settings);
 }
 
-void read_configuration(ServerSettings& settings) {
+bool read_configuration(ServerSettings& settings) {
   std::string path = std::string(settings.host_dir.view()) + std::string(CONFIG_FILE_NAME);
-  platform::TextReader reader(platform::open_file(path, "r"));
-  if (!reader.is_open()) return;
+  bool absent = false;
+  platform::TextReader reader(platform::open_file(path, "r", absent));
+  if (!reader.is_open()) return absent;
   read_configuration_lines(reader, settings);
+  return !reader.read_error();
 }
 
 }  // namespace infoserver

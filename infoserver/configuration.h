@@ -17,9 +17,10 @@ inline constexpr std::size_t CONFIG_LINE_LENGTH = 79;   // longer lines are read
 inline constexpr std::string_view CONFIG_FILE_NAME = "TAMBERIX.CFG";
 
 // Reads host_dir + "TAMBERIX.CFG" (host_dir as the command line gave it) and updates
-// `settings`. A missing file changes nothing; a read error ends the reading like the end
-// of the file.
-void read_configuration(ServerSettings& settings);
+// `settings`. A missing file changes nothing. False when the file is there but cannot
+// be opened or read to its end (or its name cannot be looked up): the settings are then
+// not known, and no reply may be sent with the wrong ones.
+bool read_configuration(ServerSettings& settings);
 
 // The same from an open reader, line by line to its end: the form the tests and the fuzz
 // target use.

@@ -30,8 +30,13 @@ class FileSource final : public lzh::ByteSource {
   std::FILE* stream() const { return file_; }
 
   // The file's length in bytes, found by a seek to its end (64-bit), never by reading;
-  // the reading goes on where it was. nullopt when the file cannot seek.
+  // the reading goes on where it was, and from then on stops at that length, however
+  // the file grows meanwhile. nullopt when the file cannot seek.
   std::optional<std::uint64_t> length();
+
+  // The number of bytes read or skipped so far: short of length() at the end when the
+  // file was cut short while it was read (or a read failed).
+  std::uint64_t position() const { return fetched_ - (len_ - pos_); }
 
   std::size_t read(std::uint8_t* data, std::size_t n) override;
 
@@ -42,10 +47,14 @@ class FileSource final : public lzh::ByteSource {
 
  private:
   bool refill();
+  // Reads from the file, never past the limit; counts what it got.
+  std::size_t fetch(std::uint8_t* data, std::size_t n);
 
   std::FILE* file_;
   std::array<std::uint8_t, BLOCK_SIZE> buf_;
   std::size_t pos_ = 0, len_ = 0;
+  std::uint64_t fetched_ = 0;                     // bytes read from the file
+  std::optional<std::uint64_t> limit_;            // set by length()
 };
 
 class FileSink final : public lzh::ByteSink {

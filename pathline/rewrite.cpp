@@ -31,6 +31,17 @@ struct RoutingBlock {
   }
 };
 
+// The Ctrl-Z that ended the text and every byte after it, unchanged: a reader in text
+// mode sees exactly the rewritten text, and no byte of the message is lost.
+void copy_after_end_mark(platform::TextReader& in, platform::TextWriter& out) {
+  std::array<char, 4096> buf;
+  while (out.ok()) {
+    std::size_t n = in.read_after_end_mark(buf.data(), buf.size());
+    if (n == 0) break;
+    out.write_binary({buf.data(), n});
+  }
+}
+
 }  // namespace
 
 bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
@@ -65,6 +76,7 @@ bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
     out.write(line);
   }
   if (block_open) block.write_to(out);
+  copy_after_end_mark(in, out);
   return !in.read_error() && out.ok();
 }
 

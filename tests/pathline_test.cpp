@@ -153,10 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
                     crlf(S_LINE_IN + "Hello\nR:1 @:X.Y.Z\nR:2 @:.FRA.EU\nR:3 @:F6XYZ\n\n"),
                     crlf(S_LINE_OUT + "Hello\nR:3 @:F6XYZ\nPath: !X!!F6XYZ\n\n")},
         // LF line ends come out as CR LF; a lone CR, bytes 0x80-0xFF and "%" pass
-        // unchanged; a Ctrl-Z ends the message.
+        // unchanged; a Ctrl-Z ends the text that is rewritten, and it and every byte
+        // after it (LF line ends, a routing line, another Ctrl-Z) follow unchanged.
         RewriteCase{"lf_ends_lone_cr_eight_bit_and_ctrl_z",
-                    "SP A @ B\nSubj\nR:1 @:F%sXY.Z\nBody \xE9\rmore\n\x1A" "lost\r\n",
-                    crlf("SP A @ B\nSubj\nR:1 @:F%sXY.Z\nPath: !F%sXY\nBody \xE9\rmore\n")}),
+                    "SP A @ B\nSubj\nR:1 @:F%sXY.Z\nBody \xE9\rmore\n\x1A" "kept\nR:2 @:X\x1A\r\n",
+                    crlf("SP A @ B\nSubj\nR:1 @:F%sXY.Z\nPath: !F%sXY\nBody \xE9\rmore\n") +
+                        "\x1A" "kept\nR:2 @:X\x1A\r\n"},
+        // A mark inside the routing block: the Path line closes the text before it.
+        RewriteCase{"ctrl_z_inside_the_routing_block",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\n") + "\x1A" "R:2 @:TWO.B\r\nBody\r\n",
+                    crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\n") +
+                        "\x1A" "R:2 @:TWO.B\r\nBody\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A block long enough to pass 999 characters: the path text stops at the last hop that
