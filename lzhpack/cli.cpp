@@ -77,7 +77,7 @@ int decode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   // no other run appends meanwhile and the take-back removes nothing of theirs.
   platform::LockedAppend file;
   if (!file.open(args[2])) return EXIT_FAILED;
-  FileSink output(file.stream_from(file.old_size()));
+  FileSink output(file.appending_stream());
   if (!output.is_open()) return EXIT_FAILED;
 
   const lzh::Status status = lzh::decode_stream(session, input, output, crc_mode);

@@ -49,9 +49,10 @@ bool regular_size(int fd, bool& regular, std::uint64_t& size);
 bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte);
 bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte);
 bool cut_to(int fd, std::uint64_t size);
-// A stream of its own on the same open file, positioned at `offset`: closing it leaves
-// `fd` (and its lock) open.
-std::FILE* stream_at(int fd, std::uint64_t offset);
+// A stream of its own on the same open file, positioned at `offset`, or writing at the
+// file's end whatever its length (`append`; the descriptor then appends too): closing
+// it leaves `fd` (and its lock) open.
+std::FILE* stream_at(int fd, std::uint64_t offset, bool append);
 void close_descriptor(int fd);
 
 }  // namespace platform::host

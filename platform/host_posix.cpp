@@ -191,12 +191,13 @@ bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte) {
 
 bool cut_to(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
-std::FILE* stream_at(int fd, std::uint64_t offset) {
+std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
   int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return nullptr;
   std::FILE* file = nullptr;
-  if (lseek(copy, static_cast<off_t>(offset), SEEK_SET) >= 0 || errno == ESPIPE)
-    file = fdopen(copy, "r+");
+  bool placed = append ? fcntl(copy, F_SETFL, fcntl(copy, F_GETFL) | O_APPEND) == 0
+                       : lseek(copy, static_cast<off_t>(offset), SEEK_SET) >= 0 || errno == ESPIPE;
+  if (placed) file = fdopen(copy, append ? "a" : "r+");
   if (file == nullptr) close(copy);
   return file;
 }

@@ -194,11 +194,13 @@ bool cut_to(int fd, std::uint64_t size) {
          _chsize_s(fd, static_cast<__int64>(size)) == 0;
 }
 
-// The copy shares the handle's file object, and so its lock.
-std::FILE* stream_at(int fd, std::uint64_t offset) {
+// The copy shares the handle's file object, and so its lock. Appending starts at the
+// end as it is now.
+std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
   int copy = _dup(fd);
   if (copy < 0) return nullptr;
-  std::FILE* file = seek_descriptor(copy, offset) ? _fdopen(copy, "r+b") : nullptr;
+  bool placed = append ? _lseeki64(copy, 0, SEEK_END) >= 0 : seek_descriptor(copy, offset);
+  std::FILE* file = placed ? _fdopen(copy, append ? "ab" : "r+b") : nullptr;
   if (file == nullptr) _close(copy);
   return file;
 }

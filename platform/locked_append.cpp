@@ -51,7 +51,11 @@ int LockedAppend::last_byte() const {
 }
 
 std::FILE* LockedAppend::stream_from(std::uint64_t offset) const {
-  return fd_ < 0 ? nullptr : host::stream_at(fd_, offset);
+  return fd_ < 0 ? nullptr : host::stream_at(fd_, offset, false);
+}
+
+std::FILE* LockedAppend::appending_stream() const {
+  return fd_ < 0 ? nullptr : host::stream_at(fd_, old_size_, true);
 }
 
 bool LockedAppend::restore_byte(std::uint64_t offset, unsigned char byte) const {

@@ -34,6 +34,38 @@ std::vector<std::string> list_dir(const std::filesystem::path& dir);
 // Text as a DOS file holds it: every "\n" becomes "\r\n".
 std::string crlf(const std::string& text);
 
+// Makes a FIFO (named pipe) at `path`; false where the host has none (Windows).
+bool make_fifo(const std::filesystem::path& path);
+
+// A peer for a FIFO: holds it open for reading and writing, so that an open of either
+// end finds the other one there, and no open of its own ever waits.
+class FifoPeer {
+ public:
+  explicit FifoPeer(const std::filesystem::path& path);
+  ~FifoPeer();
+  FifoPeer(const FifoPeer&) = delete;
+  FifoPeer& operator=(const FifoPeer&) = delete;
+
+ private:
+  int fd_;
+};
+
+// True when the tests run under AddressSanitizer, which cannot work under an
+// address-space limit.
+constexpr bool address_sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 // A resource limit set in the child before it starts the program (POSIX only: tests
 // that need one skip themselves where limits_supported() is false).
 struct Limit {

@@ -5,6 +5,7 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -24,6 +25,14 @@ TempDir::TempDir() {
 }
 
 bool limits_supported() { return true; }
+
+bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
+
+FifoPeer::FifoPeer(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDWR | O_NONBLOCK)) {
+  if (fd_ < 0) throw std::runtime_error("cannot open the FIFO");
+}
+
+FifoPeer::~FifoPeer() { close(fd_); }
 
 struct ChildProcess::Native {
   pid_t pid = -1;

@@ -81,6 +81,14 @@ TempDir::TempDir() {
 
 bool limits_supported() { return false; }
 
+bool make_fifo(const std::filesystem::path&) { return false; }
+
+FifoPeer::FifoPeer(const std::filesystem::path&) : fd_(-1) {
+  throw std::runtime_error("FIFOs need a POSIX host");
+}
+
+FifoPeer::~FifoPeer() = default;
+
 struct ChildProcess::Native {
   Handle process;
   Handle output;
