@@ -1,17 +1,19 @@
 // file_stream.h - the codec's byte source and sink over binary stdio files.
 //
 // Each stream owns its FILE* and moves bytes in blocks of BLOCK_SIZE through a buffer of
-// its own; the stdio buffer is switched off, so a byte is copied once on its way and
-// every read or write the codec makes costs a memcpy, not a library call. The sink
+// its own, on the heap (memory that runs out is then an exception the program ends on
+// quietly, where a large stack frame that cannot grow would crash it); the stdio buffer
+// is switched off, so a byte is copied once on its way and every read or write the codec
+// makes costs a memcpy, not a library call. The sink
 // remembers the first failure: once a write has been refused, everything after it is
 // refused too, and close() reports it (a failed flush or close is a failed write).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "lzhpack/lzh.h"
 
@@ -51,7 +53,7 @@ class FileSource final : public lzh::ByteSource {
   std::size_t fetch(std::uint8_t* data, std::size_t n);
 
   std::FILE* file_;
-  std::array<std::uint8_t, BLOCK_SIZE> buf_;
+  std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(BLOCK_SIZE);
   std::size_t pos_ = 0, len_ = 0;
   std::uint64_t fetched_ = 0;                     // bytes read from the file
   std::optional<std::uint64_t> limit_;            // set by length()
@@ -80,7 +82,7 @@ class FileSink final : public lzh::ByteSink {
   bool put(const std::uint8_t* data, std::size_t n);
 
   std::FILE* file_;
-  std::array<std::uint8_t, BLOCK_SIZE> buf_;
+  std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(BLOCK_SIZE);
   std::size_t len_ = 0;
   bool failed_ = false;
 };

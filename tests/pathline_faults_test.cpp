@@ -193,7 +193,7 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith255) {
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   int failed = 0;
   bool rewritten = false;
-  for (unsigned long kib = 1024; kib < 64 * 1024 && !rewritten; kib += 16) {
+  for (unsigned long kib = 1024; kib < 64 * 1024 && !rewritten; kib += 8) {
     TempDir dir;
     write_file(dir / "MSG.TXT", MESSAGE);
     RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string(),

@@ -157,7 +157,7 @@ TEST_F(Tamberix, AllocationThatFailsEndsQuietlyWith255) {
   write_request("/INFO 31\n");
   int failed = 0;
   bool delivered = false;
-  for (unsigned long kib = 1024; kib < 64 * 1024 && !delivered; kib += 16) {
+  for (unsigned long kib = 1024; kib < 64 * 1024 && !delivered; kib += 8) {
     std::filesystem::remove(dir.path() / "MAIL.IN");
     RunResult result = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
                                                  dir.path().string(), {{Limit::address_space, kib * 1024}});
