@@ -38,7 +38,7 @@ inline int run_pathline(const TempDir& dir, const std::vector<std::string>& args
 inline std::string routing_lines(int count) {
   std::string lines;
   for (int i = 0; i < count; ++i) {
-    char line[64];
+    char line[96];
     std::snprintf(line, sizeof line, "R:231221/0%03dZ @:F6AB%02d.FRA.EU [Paris] #:%d\n", i, i, i);
     lines += line;
   }

@@ -288,7 +288,7 @@ TEST_F(Undeliverable, CtrlZEndMarkStaysWhenTheFileCannotGrow) {
   const std::string before = "SB ALL <X\r\n/EX\r\n\x1a";
   test_support::write_file(dir / "MAIL.IN", before);
   write_request("/INFO 21\n");
-  EXPECT_EQ(run({"REQUEST.MSG", dir / "", "F6ZZZ"}, {{Limit::file_size, before.size()}}), 255);
+  EXPECT_EQ(run({"REQUEST.MSG", dir / "", "F6ZZZ"}, {{Limit::file_size, static_cast<unsigned long>(before.size())}}), 255);
   EXPECT_EQ(mail(), before);
 }
 
