@@ -61,7 +61,8 @@ std::FILE* open_host_file(const std::string& host_path, const char* mode);
 std::FILE* create_new_file(const std::string& host_path);
 
 // Gives the file open as `to` the permission bits of the file open as `from`, and its
-// owner and group where the process may set them. False when the bits cannot be set.
+// owner and group where the process may set them. False when the bits cannot be set
+// (a file system that keeps no such bits is no failure).
 bool copy_permissions(std::FILE* from, std::FILE* to);
 
 // True when `dos_path` names the very file that `file` has open (through another

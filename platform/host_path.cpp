@@ -1,4 +1,5 @@
-// host_path.cpp - DOS paths resolved component by component, and opened, on any host.
+// host_path.cpp - DOS paths resolved component by component, then opened, renamed or
+// deleted, on any host.
 //
 // Each component that exists on disk is replaced by its spelling there (an exact match
 // first, otherwise the first entry by byte order that differs only in ASCII letter
@@ -72,6 +73,18 @@ std::FILE* open_file(std::string_view dos_path, const char* mode, bool& absent) 
 std::FILE* open_host_file(const std::string& path, const char* mode) {
   bool absent = false;
   return host::open_stream(path, mode, absent);
+}
+
+bool rename_no_replace(std::string_view from, std::string_view to) {
+  // host_path finds any entry that differs from `to` only in letter case.
+  std::optional<std::string> source = host_path(from);
+  std::optional<std::string> target = host_path(to);
+  return source && target && rename_host_file(*source, *target);
+}
+
+bool remove_file(std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  return path && remove_host_file(*path);
 }
 
 }  // namespace platform

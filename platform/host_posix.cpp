@@ -238,7 +238,9 @@ bool copy_permissions(std::FILE* from, std::FILE* to) {
   // Owner and group first: a change of owner may clear the set-id bits set after it.
   // Only a privileged process may give a file away; otherwise it stays the runner's.
   if (fchown(fileno(to), st.st_uid, st.st_gid) != 0 && errno != EPERM) return false;
-  return fchmod(fileno(to), st.st_mode & 07777) == 0;
+  // A file system that keeps no such bits (FAT on a memory card) refuses the change: its
+  // files all have the mount's permissions, the message's as well.
+  return fchmod(fileno(to), st.st_mode & 07777) == 0 || errno == EPERM || errno == EOPNOTSUPP;
 }
 
 bool rename_host_file(const std::string& source, const std::string& target) {
@@ -261,18 +263,6 @@ bool rename_host_file(const std::string& source, const std::string& target) {
     return false;
   }
   return true;
-}
-
-bool rename_no_replace(std::string_view from, std::string_view to) {
-  // host_path finds any entry that differs from `to` only in letter case.
-  std::optional<std::string> source = host_path(from);
-  std::optional<std::string> target = host_path(to);
-  return source && target && rename_host_file(*source, *target);
-}
-
-bool remove_file(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && remove_host_file(*path);
 }
 
 bool remove_host_file(const std::string& path) { return unlink(path.c_str()) == 0; }

@@ -242,17 +242,6 @@ bool rename_host_file(const std::string& source, const std::string& target) {
   return MoveFileExA(source.c_str(), target.c_str(), 0) != 0;
 }
 
-bool rename_no_replace(std::string_view from, std::string_view to) {
-  std::optional<std::string> source = host_path(from);
-  std::optional<std::string> target = host_path(to);
-  return source && target && rename_host_file(*source, *target);
-}
-
-bool remove_file(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && remove_host_file(*path);
-}
-
 bool remove_host_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool truncate_file(std::string_view dos_path, std::uint64_t size) {
