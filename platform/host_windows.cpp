@@ -194,12 +194,22 @@ bool cut_to(int fd, std::uint64_t size) {
          _chsize_s(fd, static_cast<__int64>(size)) == 0;
 }
 
-// The copy shares the handle's file object, and so its lock. Appending starts at the
-// end as it is now.
+// The copy shares the handle's file object, and so its lock. An appending copy is a
+// descriptor opened with _O_APPEND, which the C runtime moves to the end before every
+// write (the stream's own "a" mode does not make an existing descriptor append).
 std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
-  int copy = _dup(fd);
-  if (copy < 0) return nullptr;
-  bool placed = append ? _lseeki64(copy, 0, SEEK_END) >= 0 : seek_descriptor(copy, offset);
+  HANDLE process = GetCurrentProcess();
+  HANDLE copy_handle = nullptr;
+  if (!DuplicateHandle(process, handle_of(fd), process, &copy_handle, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  int copy = _open_osfhandle(reinterpret_cast<intptr_t>(copy_handle),
+                             _O_BINARY | (append ? _O_APPEND : 0));
+  if (copy < 0) {
+    CloseHandle(copy_handle);
+    return nullptr;
+  }
+  bool placed = append || seek_descriptor(copy, offset);
   std::FILE* file = placed ? _fdopen(copy, append ? "ab" : "r+b") : nullptr;
   if (file == nullptr) _close(copy);
   return file;
