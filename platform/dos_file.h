@@ -123,10 +123,9 @@ class TextReader {
   // True once a read has failed for a reason other than the end of the file.
   bool read_error() const { return error_; }
 
-  // True when the text ended at a Ctrl-Z end mark rather than at the end of the file.
-  bool ended_at_end_mark() const { return end_mark_; }
-  // Once the text has ended at its end mark: the raw bytes from the Ctrl-Z on to the end
-  // of the file, untranslated, up to `n` at a time. 0 at the end (or on a read error).
+  // Once the text has ended at a Ctrl-Z end mark: the raw bytes from the Ctrl-Z on to
+  // the end of the file, untranslated, up to `n` at a time. 0 at the end, on a read
+  // error, and when the text ended at the end of the file.
   std::size_t read_after_end_mark(char* buf, std::size_t n);
 
   // Closes the stream; false when the close failed. Safe to call twice.

@@ -3,7 +3,9 @@
 // The translation is done here rather than by the C library, so every host writes and
 // reads the same bytes. A CR counts as a line end only right before a LF; a lone CR is an
 // ordinary character. The reader looks one byte past a CR to decide, and keeps that byte
-// for the next read, so a line cut at its length limit never loses a character.
+// for the next read, so a line cut at its length limit never loses a character. The
+// Ctrl-Z that ends the text stays in the buffer, so a program that must keep what follows
+// it (pathline) reads it from there, raw.
 #include "platform/dos_file.h"
 
 #include <algorithm>
