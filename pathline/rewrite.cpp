@@ -42,20 +42,19 @@ void copy_after_end_mark(platform::TextReader& in, platform::TextWriter& out) {
   }
 }
 
-}  // namespace
-
-bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
+// The text up to its end (the end of the file or a Ctrl-Z), rewritten.
+void rewrite_text(platform::TextReader& in, platform::TextWriter& out) {
   std::array<char, LINE_LENGTH + 1> buf;
   common::MessageHeader header;
   common::RouteInfo route;
 
   std::size_t n = in.read_line(buf.data(), LINE_LENGTH);
-  if (n == 0) return !in.read_error() && out.ok();
+  if (n == 0) return;
   common::parse_header_line(std::span<char>(buf.data(), n), header);
   out.write({buf.data(), n});
 
   n = in.read_line(buf.data(), SUBJECT_LENGTH);
-  if (n == 0) return !in.read_error() && out.ok();
+  if (n == 0) return;
   out.write({buf.data(), n});
 
   RoutingBlock block;
@@ -76,6 +75,12 @@ bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
     out.write(line);
   }
   if (block_open) block.write_to(out);
+}
+
+}  // namespace
+
+bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
+  rewrite_text(in, out);
   copy_after_end_mark(in, out);
   return !in.read_error() && out.ok();
 }

@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "SP A @ B\nSubj\nR:1 @:F%sXY.Z\nBody \xE9\rmore\n\x1A" "kept\nR:2 @:X\x1A\r\n",
                     crlf("SP A @ B\nSubj\nR:1 @:F%sXY.Z\nPath: !F%sXY\nBody \xE9\rmore\n") +
                         "\x1A" "kept\nR:2 @:X\x1A\r\n"},
+        // A mark before the subject, or as the first byte: the text before it is all.
+        RewriteCase{"ctrl_z_before_the_subject",
+                    crlf("sp a @ b\n") + "\x1A" "Subj\r\nR:1 @:ONE\r\n",
+                    crlf("SP A @ B\n") + "\x1A" "Subj\r\nR:1 @:ONE\r\n"},
+        RewriteCase{"ctrl_z_first", "\x1A" "sp a @ b\r\n", "\x1A" "sp a @ b\r\n"},
         // A mark inside the routing block: the Path line closes the text before it.
         RewriteCase{"ctrl_z_inside_the_routing_block",
                     crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\n") + "\x1A" "R:2 @:TWO.B\r\nBody\r\n",
