@@ -184,8 +184,12 @@ TEST_F(Tamberix, AllocationThatFailsEndsQuietlyWith255) {
 // Runs with large info files append to one file at the same time; some of them fail
 // under a file-size limit and take their reply back. Afterwards the file is the old text
 // followed by the replies of the runs that succeeded, each reply whole and contiguous,
-// each run's replies in their order; nothing of the failed runs, nothing lost.
-TEST_F(Tamberix, ConcurrentRunsNeverInterleaveOrTakeBackAnotherRunsReply) {
+// each run's replies in their order; nothing of the failed runs, nothing lost. Without
+// an old file, a failing run may create it and remove it again while others wait for
+// its lock: they must append to the file the name then holds.
+class ConcurrentRuns : public Tamberix, public testing::WithParamInterface<bool> {};
+
+TEST_P(ConcurrentRuns, NeverInterleaveOrTakeBackAnotherRunsReply) {
   constexpr int RUNS = 8;
   const bool limits = test_support::limits_supported();
   std::vector<std::string> bodies;
@@ -196,8 +200,9 @@ TEST_F(Tamberix, ConcurrentRunsNeverInterleaveOrTakeBackAnotherRunsReply) {
     write_text("INFO.0" + std::to_string(n), body);
     bodies.push_back(body);
   }
-  const std::string old_text = "old reply\r\n/EX\r\n";
-  test_support::write_file(dir / "MAIL.IN", old_text);
+  const bool old_file = GetParam();
+  const std::string old_text = old_file ? "old reply\r\n/EX\r\n" : "";
+  if (old_file) test_support::write_file(dir / "MAIL.IN", old_text);
 
   std::vector<std::vector<std::string>> expected(RUNS);   // each run's replies, in order
   std::vector<std::unique_ptr<test_support::ChildProcess>> runs;
@@ -239,5 +244,8 @@ TEST_F(Tamberix, ConcurrentRunsNeverInterleaveOrTakeBackAnotherRunsReply) {
   }
   for (int i = 0; i < RUNS; ++i) EXPECT_EQ(next[i], expected[i].size()) << "replies of run " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(OldFile, ConcurrentRuns, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Present" : "Absent"; });
 
 }  // namespace
