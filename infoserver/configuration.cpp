@@ -103,10 +103,12 @@ void read_configuration_lines(platform::TextReader& reader, ServerSettings& sett
   }
 }
 
-void read_configuration(ServerSettings& settings, const ConfigurationObserver& observer) {
-  platform::TextReader reader(platform::open_file(configuration_path(settings), "r"));
-  if (!reader.is_open()) return;
+bool read_configuration(ServerSettings& settings, const ConfigurationObserver& observer) {
+  bool absent = false;
+  platform::TextReader reader(platform::open_file(configuration_path(settings), "r", absent));
+  if (!reader.is_open()) return absent;
   read_configuration_lines(reader, settings, observer);
+  return !reader.read_error();
 }
 
 }  // namespace infoserver

@@ -44,9 +44,10 @@ using ConfigurationObserver = std::function<void(const ConfigurationLine&)>;
 std::string configuration_path(const ServerSettings& settings);
 
 // Reads configuration_path(settings) and updates `settings`. A missing file changes
-// nothing; a read error ends the reading like the end of the file. `observer`, when
-// given, hears of every line in order.
-void read_configuration(ServerSettings& settings, const ConfigurationObserver& observer = {});
+// nothing. False when the file is there but cannot be opened or read to its end (or its
+// name cannot be looked up): the settings are then not known, and no reply may be sent
+// with the wrong ones. `observer`, when given, hears of every line in order.
+bool read_configuration(ServerSettings& settings, const ConfigurationObserver& observer = {});
 
 // The same from an open reader, line by line to its end: the form the tests and the fuzz
 // target use.

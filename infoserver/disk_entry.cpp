@@ -38,7 +38,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 DiskEntry look_at(std::string_view dos_path) {
   DiskEntry entry;
-  entry.host_path = platform::host_path(dos_path);
+  std::optional<std::string> host_path = platform::host_path(dos_path);
+  if (!host_path) {
+    entry.kind = DiskEntry::unknown;
+    entry.host_path = std::string(dos_path);
+    return entry;
+  }
+  entry.host_path = *host_path;
   // Without its closing separators, so a path through a file is told as that file
   // ("not a directory") rather than as nothing.
   std::string_view bare = entry.host_path;

@@ -12,8 +12,11 @@
 namespace infoserver {
 
 struct DiskEntry {
-  enum Kind { absent, file, directory, other } kind = absent;
-  std::string host_path;   // the path as the host spells it, letter case on disk
+  // unknown: a directory on the way cannot be read, so whether the name exists is not
+  // known; a run fails there.
+  enum Kind { absent, file, directory, other, unknown } kind = absent;
+  std::string host_path;   // the path as the host spells it, letter case on disk (unknown:
+                           // as written)
   bool readable = false;
   bool writable = false;   // a directory: a file may be created in it
 };

@@ -6,6 +6,7 @@
 
 #include "infoserver/request.h"
 #include "infoserver/setup_check.h"
+#include "platform/process.h"
 #include "platform/program_info.h"
 
 namespace {
@@ -39,8 +40,10 @@ See tamberix(1).
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (auto status = platform::answer_help_or_version(args, TAMBERIX)) return *status;
-  if (infoserver::is_setup_check(args)) return infoserver::run_setup_check(args, stdout);
-  return infoserver::run_tamberix(args);
+  return platform::run_program(infoserver::EXIT_FAILED, [&] {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = platform::answer_help_or_version(args, TAMBERIX)) return *status;
+    if (infoserver::is_setup_check(args)) return infoserver::run_setup_check(args, stdout);
+    return infoserver::run_tamberix(args);
+  });
 }

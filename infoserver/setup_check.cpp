@@ -211,6 +211,7 @@ class LineWatcher {
 // count: the host spells them its own way.
 std::string found(const DiskEntry& entry, std::string_view as_written) {
   if (entry.kind == DiskEntry::absent) return "absent";
+  if (entry.kind == DiskEntry::unknown) return "cannot be looked up (a directory on its way cannot be read)";
   auto slashed = [](std::string_view path) {
     std::string text(path);
     std::replace(text.begin(), text.end(), '\\', '/');
@@ -235,12 +236,16 @@ void check_configuration_file(Report& report, const ServerSettings& settings) {
   std::string state = found(entry, path);
   if (entry.kind == DiskEntry::absent) {
     state = "not found: a run uses the defaults and the arguments";
+  } else if (entry.kind == DiskEntry::unknown) {
+    report.error("TAMBERIX.CFG " + in_quotes(path) +
+                 " cannot be looked up: a run answers nothing");
   } else if (entry.kind != DiskEntry::file) {
     state += ", but not a regular file: a run does not read it";
     report.warning("TAMBERIX.CFG " + in_quotes(entry.host_path) + " is not a regular file");
   } else if (!entry.readable) {
-    state += ", but it cannot be read: a run ignores it";
-    report.warning("TAMBERIX.CFG " + in_quotes(entry.host_path) + " cannot be read");
+    state += ", but it cannot be read: a run answers nothing";
+    report.error("TAMBERIX.CFG " + in_quotes(entry.host_path) +
+                 " cannot be read: a run answers nothing");
   }
   report.line("Configuration file " + in_quotes(path) + ": " + state + relative_note(report, entry));
 }
@@ -263,6 +268,9 @@ void check_mail_file(Report& report, const ServerSettings& settings) {
     if (!entry.writable)
       report.error("the mail import file " + in_quotes(entry.host_path) +
                    " cannot be written: no reply can be delivered");
+  } else if (entry.kind == DiskEntry::unknown) {
+    report.error("the mail import file " + in_quotes(path) +
+                 " cannot be looked up: no reply can be delivered");
   } else if (entry.kind != DiskEntry::absent) {
     state += ", not a regular file";
     report.error("the mail import file " + in_quotes(entry.host_path) +
@@ -272,8 +280,8 @@ void check_mail_file(Report& report, const ServerSettings& settings) {
     DiskEntry dir = look_at(or_current(parent));
     std::string dir_name = in_quotes(or_current(parent));
     state += ": the first reply creates it in " + dir_name;
-    if (dir.kind == DiskEntry::absent) {
-      state += ", which does not exist";
+    if (dir.kind == DiskEntry::absent || dir.kind == DiskEntry::unknown) {
+      state += dir.kind == DiskEntry::absent ? ", which does not exist" : ", which cannot be looked up";
       report.error("the directory " + dir_name +
                    " of the mail import file does not exist: no reply can be delivered");
     } else if (dir.kind != DiskEntry::directory) {
@@ -301,7 +309,9 @@ void check_info_files(Report& report, const ServerSettings& settings) {
   std::string pattern = stem + ".000 to " + stem + ".999";
   const std::string every_request = ": every request would be answered \"Pas d'info\"";
   if (dir.kind != DiskEntry::directory) {
-    std::string what = dir.kind == DiskEntry::absent ? "does not exist" : "is not a directory";
+    std::string what = dir.kind == DiskEntry::absent    ? "does not exist"
+                       : dir.kind == DiskEntry::unknown ? "cannot be looked up"
+                                                        : "is not a directory";
     report.row("info directory", shown + ": " + what);
     report.error("the info directory " + shown + " " + what + every_request);
     return;
@@ -321,7 +331,8 @@ void check_info_files(Report& report, const ServerSettings& settings) {
       usable.push_back(fs::path(file.host_path).filename().string());
     else
       report.warning("the info file " + in_quotes(file.host_path) +
-                     " cannot be read: a request for " + number + " is not answered with it");
+                     " cannot be read: the reply to a request for " + number +
+                     " is not delivered");
   }
   if (usable.empty()) {
     report.row("info files", "none of " + pattern);

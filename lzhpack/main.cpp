@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lzhpack/cli.h"
+#include "platform/process.h"
 #include "platform/program_info.h"
 
 namespace {
@@ -32,7 +33,9 @@ See lzhpack(1).
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (auto status = platform::answer_help_or_version(args, LZHPACK)) return *status;
-  return lzhpack::run(args);
+  return platform::run_program(lzhpack::EXIT_FAILED, [&] {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = platform::answer_help_or_version(args, LZHPACK)) return *status;
+    return lzhpack::run(args);
+  });
 }

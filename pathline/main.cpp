@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pathline/pathline.h"
+#include "platform/process.h"
 #include "platform/program_info.h"
 
 namespace {
@@ -32,7 +33,9 @@ See pathline(1).
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (auto status = platform::answer_help_or_version(args, PATHLINE)) return *status;
-  return pathline::run_pathline(args.empty() ? std::string_view() : args[0]);
+  return platform::run_program(pathline::EXIT_FAILED, [&] {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = platform::answer_help_or_version(args, PATHLINE)) return *status;
+    return pathline::run_pathline(args.empty() ? std::string_view() : args[0]);
+  });
 }
