@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   infoserver::ServerSettings settings;
   settings.host_dir.assign("host/");
   settings.mycall.assign("F6ZZZ");
-  platform::TextReader reader(file);
+  platform::TextReader reader{platform::File(file)};
   infoserver::read_configuration_lines(reader, settings);
 
   check_directory(settings.host_dir, "host/");

@@ -47,7 +47,7 @@ std::string read_back(std::FILE* file) {
 // The text as the reads return it: the first line, the subject, then lines of at most
 // LINE_LENGTH characters.
 std::vector<std::string> read_pieces(const std::string& bytes) {
-  platform::TextReader in(open_bytes(bytes));
+  platform::TextReader in{platform::File(open_bytes(bytes))};
   CHECK(in.is_open());
   std::vector<std::string> pieces;
   std::string buf(pathline::LINE_LENGTH + 1, '\0');
@@ -68,8 +68,8 @@ std::string translated(const std::string& bytes) {
 std::string rewritten(const std::string& input) {
   std::FILE* out_file = std::tmpfile();
   CHECK(out_file != nullptr);
-  platform::TextReader in(open_bytes(input));
-  platform::TextWriter out(out_file);
+  platform::TextReader in{platform::File(open_bytes(input))};
+  platform::TextWriter out{platform::File(out_file)};
   CHECK(pathline::rewrite_message(in, out));
   CHECK(out.ok() && std::fflush(out_file) == 0);
   std::string bytes = read_back(out_file);  // still open: the writer closes it

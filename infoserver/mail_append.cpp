@@ -16,12 +16,12 @@ MailAppend::MailAppend(std::string_view path) {
     end_mark_covered_ = last == platform::CTRL_Z;
     if (end_mark_covered_) --start;
   }
-  std::FILE* stream = file_.stream_from(start);
-  if (stream == nullptr) {
+  platform::File stream = file_.stream_from(start);
+  if (!stream.is_open()) {
     put_back();
     return;
   }
-  writer_.emplace(stream);
+  writer_.emplace(std::move(stream));
 }
 
 bool MailAppend::commit() {

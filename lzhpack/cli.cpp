@@ -34,7 +34,7 @@ bool crc_flag(std::span<const std::string_view> args, std::size_t count) {
 
 // Leaves the encoder's output empty, as a refused run leaves it.
 void empty_output(const std::string& path) {
-  if (std::FILE* file = platform::open_host_file(path, "w")) std::fclose(file);
+  platform::open_host_file(path, "w");   // opened for writing, and closed at once
 }
 
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {

@@ -33,12 +33,12 @@ constexpr std::string_view TEMPORARY_SUFFIX = ".NEW";
 constexpr int TEMPORARY_NAMES = 10;
 
 // Creates the temporary file beside `message`; its name goes to `name`.
-std::FILE* create_temporary(const std::string& message, std::string& name) {
+platform::File create_temporary(const std::string& message, std::string& name) {
   for (int i = 0; i < TEMPORARY_NAMES; ++i) {
     name = message + std::string(TEMPORARY_SUFFIX) + (i == 0 ? "" : std::to_string(i));
-    if (std::FILE* file = platform::create_new_file(name)) return file;
+    if (platform::File file = platform::create_new_file(name); file.is_open()) return file;
   }
-  return nullptr;
+  return platform::File();
 }
 
 // The copy from the backup to a new file under a temporary name, flushed to the disk.

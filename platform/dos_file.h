@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace platform {
 
 // ---- Paths -------------------------------------------------------------------------
@@ -46,19 +48,19 @@ std::optional<std::string> file_path(std::string_view dos_path);
 // Opens a file through file_path. `mode` is one of "r", "w", "a", "r+", "a+" (binary is
 // implied: no translation ever happens at this level). No open ever blocks. A file that
 // is read ("r") must be a regular file; an output may also be a device, never a FIFO or
-// a directory. Returns nullptr on failure; `absent` (in the second form) tells whether
-// the failure was that no such file exists (for "r": nothing, or not a regular file,
+// a directory. On failure the File is not open; `absent` (in the second form) tells
+// whether the failure was that no such file exists (for "r": nothing, or not a regular file,
 // under that name), as opposed to one that could not be opened or looked up.
-std::FILE* open_file(std::string_view dos_path, const char* mode);
-std::FILE* open_file(std::string_view dos_path, const char* mode, bool& absent);
+File open_file(std::string_view dos_path, const char* mode);
+File open_file(std::string_view dos_path, const char* mode, bool& absent);
 
 // Opens a path that is already a host path (from host_path or file_path), with no lookup,
 // by the same rules as open_file.
-std::FILE* open_host_file(const std::string& host_path, const char* mode);
+File open_host_file(const std::string& host_path, const char* mode);
 
 // Creates a new file under exactly this host path, for writing, readable and writable by
 // its owner only; fails when anything of that name exists (it is never touched).
-std::FILE* create_new_file(const std::string& host_path);
+File create_new_file(const std::string& host_path);
 
 // Gives the file open as `to` the permission bits of the file open as `from`, and its
 // owner and group where the process may set them. False when the bits cannot be set
@@ -102,17 +104,14 @@ bool flush_directory_of(std::string_view dos_path);
 
 inline constexpr unsigned char CTRL_Z = 0x1A;
 
-// Reads a text file in DOS text mode. Owns the stream it is given (closes it).
+// Reads a text file in DOS text mode. Owns the file it is given.
 class TextReader {
  public:
   TextReader() = default;
-  explicit TextReader(std::FILE* file) : file_(file) {}
-  TextReader(const TextReader&) = delete;
-  TextReader& operator=(const TextReader&) = delete;
-  ~TextReader() { close(); }
+  explicit TextReader(File file) : file_(std::move(file)) {}
 
-  bool is_open() const { return file_ != nullptr; }
-  std::FILE* stream() const { return file_; }
+  bool is_open() const { return file_.is_open(); }
+  std::FILE* stream() const { return file_.get(); }
 
   // Reads up to `max_chars` characters of the translated stream into `buf` and stops
   // after a '\n', which it keeps (C fgets with a buffer of max_chars + 1). Writes a
@@ -135,25 +134,22 @@ class TextReader {
   int next_byte();   // raw byte or EOF; stops for good at Ctrl-Z
   bool refill();
 
-  std::FILE* file_ = nullptr;
+  File file_;
   unsigned char buf_[4096];
   std::size_t pos_ = 0, len_ = 0;
   bool ended_ = false, error_ = false, end_mark_ = false;
   int pending_ = -1;   // one byte looked at after a CR and not yet consumed
 };
 
-// Writes a text file in DOS text mode (each '\n' goes out as CR LF). Owns its stream.
+// Writes a text file in DOS text mode (each '\n' goes out as CR LF). Owns its file.
 // A failed write is remembered; ok() tells whether every byte so far was taken.
 class TextWriter {
  public:
   TextWriter() = default;
-  explicit TextWriter(std::FILE* file) : file_(file) {}
-  TextWriter(const TextWriter&) = delete;
-  TextWriter& operator=(const TextWriter&) = delete;
-  ~TextWriter() { close(); }
+  explicit TextWriter(File file) : file_(std::move(file)) {}
 
-  bool is_open() const { return file_ != nullptr; }
-  std::FILE* stream() const { return file_; }
+  bool is_open() const { return file_.is_open(); }
+  std::FILE* stream() const { return file_.get(); }
 
   void write(std::string_view text);
   // Writes bytes as they are, with no translation.
@@ -166,7 +162,7 @@ class TextWriter {
   bool close();
 
  private:
-  std::FILE* file_ = nullptr;
+  File file_;
   bool error_ = false;
 };
 

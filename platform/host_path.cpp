@@ -59,20 +59,20 @@ std::optional<std::string> file_path(std::string_view dos_path) {
   return path;
 }
 
-std::FILE* open_file(std::string_view dos_path, const char* mode) {
+File open_file(std::string_view dos_path, const char* mode) {
   bool absent = false;
   return open_file(dos_path, mode, absent);
 }
 
-std::FILE* open_file(std::string_view dos_path, const char* mode, bool& absent) {
+File open_file(std::string_view dos_path, const char* mode, bool& absent) {
   absent = false;
   std::optional<std::string> path = file_path(dos_path);
-  return path ? host::open_stream(*path, mode, absent) : nullptr;
+  return File(path ? host::open_stream(*path, mode, absent) : nullptr);
 }
 
-std::FILE* open_host_file(const std::string& path, const char* mode) {
+File open_host_file(const std::string& path, const char* mode) {
   bool absent = false;
-  return host::open_stream(path, mode, absent);
+  return File(host::open_stream(path, mode, absent));
 }
 
 bool rename_no_replace(std::string_view from, std::string_view to) {

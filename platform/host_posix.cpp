@@ -224,12 +224,12 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::FILE* create_new_file(const std::string& path) {
+File create_new_file(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return File();
   std::FILE* file = fdopen(fd, "w");
   if (file == nullptr) close(fd);
-  return file;
+  return File(file);
 }
 
 bool copy_permissions(std::FILE* from, std::FILE* to) {

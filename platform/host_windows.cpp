@@ -232,12 +232,12 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   return (static_cast<std::uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
 }
 
-std::FILE* create_new_file(const std::string& path) {
+File create_new_file(const std::string& path) {
   int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return File();
   std::FILE* file = _fdopen(fd, "wb");
   if (file == nullptr) _close(fd);
-  return file;
+  return File(file);
 }
 
 // Windows files carry no POSIX permission bits: the new file has the directory's

@@ -14,9 +14,9 @@
 namespace platform {
 
 bool TextReader::refill() {
-  len_ = std::fread(buf_, 1, sizeof buf_, file_);
+  len_ = std::fread(buf_, 1, sizeof buf_, file_.get());
   pos_ = 0;
-  if (len_ == 0 && std::ferror(file_)) error_ = true;
+  if (len_ == 0 && std::ferror(file_.get())) error_ = true;
   return len_ != 0;
 }
 
@@ -38,7 +38,7 @@ int TextReader::next_byte() {
 
 std::size_t TextReader::read_line(char* buf, std::size_t max_chars) {
   std::size_t n = 0;
-  if (file_ != nullptr) {
+  if (file_.is_open()) {
     while (n < max_chars) {
       int c = pending_;
       if (c >= 0) {
@@ -64,55 +64,48 @@ std::size_t TextReader::read_line(char* buf, std::size_t max_chars) {
 }
 
 std::size_t TextReader::read_after_end_mark(char* buf, std::size_t n) {
-  if (!end_mark_ || file_ == nullptr) return 0;
+  if (!end_mark_ || !file_.is_open()) return 0;
   if (pos_ < len_) {
     std::size_t take = std::min(n, len_ - pos_);
     std::memcpy(buf, buf_ + pos_, take);
     pos_ += take;
     return take;
   }
-  std::size_t got = std::fread(buf, 1, n, file_);
-  if (got == 0 && std::ferror(file_)) error_ = true;
+  std::size_t got = std::fread(buf, 1, n, file_.get());
+  if (got == 0 && std::ferror(file_.get())) error_ = true;
   return got;
 }
 
-bool TextReader::close() {
-  if (file_ == nullptr) return true;
-  bool ok = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok;
-}
+bool TextReader::close() { return file_.close(); }
 
 void TextWriter::write(std::string_view text) {
-  if (file_ == nullptr) {
+  if (!file_.is_open()) {
     error_ = true;
     return;
   }
   while (!text.empty()) {
     std::size_t line_end = text.find('\n');
     std::size_t plain = line_end == std::string_view::npos ? text.size() : line_end;
-    if (plain != 0 && std::fwrite(text.data(), 1, plain, file_) != plain) error_ = true;
+    if (plain != 0 && std::fwrite(text.data(), 1, plain, file_.get()) != plain) error_ = true;
     if (line_end == std::string_view::npos) break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2) error_ = true;
+    if (std::fwrite("\r\n", 1, 2, file_.get()) != 2) error_ = true;
     text.remove_prefix(line_end + 1);
   }
 }
 
 void TextWriter::write_binary(std::string_view bytes) {
-  if (file_ == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+  if (!file_.is_open() || std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
     error_ = true;
 }
 
 bool TextWriter::sync() {
-  if (file_ == nullptr) return false;
-  if (!flush_to_disk(file_)) error_ = true;
+  if (!file_.is_open()) return false;
+  if (!flush_to_disk(file_.get())) error_ = true;
   return !error_;
 }
 
 bool TextWriter::close() {
-  if (file_ == nullptr) return !error_;
-  if (std::fclose(file_) != 0) error_ = true;
-  file_ = nullptr;
+  if (!file_.close()) error_ = true;
   return !error_;
 }
 

@@ -81,7 +81,7 @@ TEST(TextWrite, AppendGoesAfterExistingContent) {
 }
 
 TEST(TextWrite, WriteToUnopenedWriterFails) {
-  platform::TextWriter writer(nullptr);
+  platform::TextWriter writer{platform::File()};
   writer.write("x");
   EXPECT_FALSE(writer.ok());
   EXPECT_FALSE(writer.close());
@@ -121,19 +121,19 @@ TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
 TEST(Paths, NewFileGetsTheNameAsWrittenInTheDirectoryOnDisk) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "spool");
-  std::FILE* f = platform::open_file(dir / "SPOOL\\New.Msg", "w");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
+  platform::File f = platform::open_file(dir / "SPOOL\\New.Msg", "w");
+  ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(f.close());
   EXPECT_EQ(test_support::list_dir(dir.path() / "spool"), std::vector<std::string>{"New.Msg"});
   // A missing directory is not created.
-  EXPECT_EQ(platform::open_file(dir / "nodir/x", "w"), nullptr);
+  EXPECT_FALSE(platform::open_file(dir / "nodir/x", "w").is_open());
 }
 
 TEST(Files, OpenRefusesDirectoriesAndMissingFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
-  EXPECT_EQ(platform::open_file(dir / "SUB", "r"), nullptr);
-  EXPECT_EQ(platform::open_file(dir / "missing", "r"), nullptr);
+  EXPECT_FALSE(platform::open_file(dir / "SUB", "r").is_open());
+  EXPECT_FALSE(platform::open_file(dir / "missing", "r").is_open());
   EXPECT_FALSE(platform::file_exists(dir / "sub"));
   EXPECT_EQ(platform::file_size(dir / "missing"), std::nullopt);
 }
@@ -159,10 +159,10 @@ TEST(Files, TruncateRemoveAndSync) {
   write_file(dir / "f", "abcdef");
   EXPECT_TRUE(platform::truncate_file(dir / "F", 2));
   EXPECT_EQ(read_file(dir / "f"), "ab");
-  std::FILE* f = platform::open_file(dir / "f", "a");
-  ASSERT_NE(f, nullptr);
-  EXPECT_TRUE(platform::flush_to_disk(f));
-  std::fclose(f);
+  platform::File f = platform::open_file(dir / "f", "a");
+  ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(platform::flush_to_disk(f.get()));
+  EXPECT_TRUE(f.close());
   EXPECT_TRUE(platform::flush_directory_of(dir / "f"));
   EXPECT_TRUE(platform::remove_file(dir / "F"));
   EXPECT_FALSE(platform::remove_file(dir / "F"));
