@@ -12,6 +12,7 @@
 
 #include "infoserver/mail_append.h"
 #include "infoserver/request.h"
+#include "platform/dos_file.h"
 
 namespace infoserver {
 
@@ -60,9 +61,10 @@ void write_reply(InfoRequest& request, std::string_view number) {
   bool body_written = false;
   if (has_info_file) {
     bool absent = false;
-    platform::TextReader info(platform::open_file(info_file_name(settings, formatted), "r", absent));
+    platform::ByteInput info(platform::open_file(info_file_name(settings, formatted), "r", absent));
     if (info.is_open()) {
-      body_whole = copy_text(info, out);
+      platform::TextReader text(info);
+      body_whole = copy_text(text, out);
       body_written = true;
     } else if (!absent) {
       body_whole = false;   // there may be an info file: "no info" would be a false answer

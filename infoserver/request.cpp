@@ -13,37 +13,13 @@
 #include "common/ascii.h"
 #include "infoserver/configuration.h"
 #include "platform/dos_file.h"
+#include "platform/text_file.h"
 
 namespace infoserver {
 
 namespace {
 
 constexpr std::string_view REQUEST_KEYWORD = "/INFO";
-
-// Reads the S line, the subject and the routing block. True when the message is a
-// request to this station.
-bool read_request(platform::TextReader& message, InfoRequest& request) {
-  std::array<char, MESSAGE_LINE_LENGTH + 1> line;
-  std::size_t n = message.read_line(line.data(), MESSAGE_LINE_LENGTH);
-  if (n == 0) return false;
-  common::parse_header_line(std::span<char>(line.data(), n), request.header);
-  if (request.header.to != request.settings.mycall) return false;
-
-  std::array<char, SUBJECT_LENGTH + 1> subject;
-  n = message.read_line(subject.data(), SUBJECT_LENGTH);
-  if (n == 0) return false;
-  common::upper_case_in_place(std::span<char>(subject.data(), n));
-  request.subject.assign(std::string_view(subject.data(), n));
-  if (!request.subject.view().starts_with(REQUEST_KEYWORD)) return false;
-
-  while ((n = message.read_line(line.data(), MESSAGE_LINE_LENGTH)) != 0) {
-    std::string_view text(line.data(), n);
-    std::size_t marker = common::find_route_marker(text);
-    if (marker == std::string_view::npos) break;
-    common::parse_route_line(text.substr(marker), request.route);
-  }
-  return true;
-}
 
 // The number of words of `text` (runs of non-white-space), counted up to `limit`.
 int count_words(std::string_view text, int limit) {
@@ -83,6 +59,29 @@ void extend_one_word_subject(Subject& subject) {
 
 }  // namespace
 
+bool read_request(platform::TextReader& message, InfoRequest& request) {
+  std::array<char, MESSAGE_LINE_LENGTH + 1> line;
+  std::size_t n = message.read_line(line.data(), MESSAGE_LINE_LENGTH);
+  if (n == 0) return false;
+  common::parse_header_line(std::span<char>(line.data(), n), request.header);
+  if (request.header.to != request.settings.mycall) return false;
+
+  std::array<char, SUBJECT_LENGTH + 1> subject;
+  n = message.read_line(subject.data(), SUBJECT_LENGTH);
+  if (n == 0) return false;
+  common::upper_case_in_place(std::span<char>(subject.data(), n));
+  request.subject.assign(std::string_view(subject.data(), n));
+  if (!request.subject.view().starts_with(REQUEST_KEYWORD)) return false;
+
+  while ((n = message.read_line(line.data(), MESSAGE_LINE_LENGTH)) != 0) {
+    std::string_view text(line.data(), n);
+    std::size_t marker = common::find_route_marker(text);
+    if (marker == std::string_view::npos) break;
+    common::parse_route_line(text.substr(marker), request.route);
+  }
+  return true;
+}
+
 void answer_request(InfoRequest& request) {
   if (count_words(request.subject.view(), 2) == 1) extend_one_word_subject(request.subject);
 
@@ -104,10 +103,11 @@ int run_tamberix(std::span<const std::string_view> args) {
   take_arguments(args, request.settings);
   if (!read_configuration(request.settings)) return EXIT_FAILED;
 
-  platform::TextReader message(platform::open_file(request.settings.message_file.view(), "r"));
-  if (!message.is_open()) return 0;
+  platform::ByteInput file(platform::open_file(request.settings.message_file.view(), "r"));
+  if (!file.is_open()) return 0;
+  platform::TextReader message(file);
   if (read_request(message, request)) answer_request(request);
-  bool closed = message.close();
+  bool closed = file.close();
   return closed && !request.reply_failed ? 0 : EXIT_FAILED;
 }
 

@@ -13,6 +13,7 @@
 #include "common/fixed_text.h"
 #include "common/message_header.h"
 #include "infoserver/server_settings.h"
+#include "platform/text_file.h"
 
 namespace infoserver {
 
@@ -32,6 +33,10 @@ struct InfoRequest {
   Subject subject;
   bool reply_failed = false;   // some reply could not be delivered whole
 };
+
+// Reads the S line, the subject and the routing block into `request`. True when the
+// message is a request to this station (request.settings.mycall).
+bool read_request(platform::TextReader& message, InfoRequest& request);
 
 // Answers every number of `request.subject`, in order, with write_reply. A one-word
 // subject asks for the digits after "/INFO", or for 0 when it has none.

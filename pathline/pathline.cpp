@@ -21,7 +21,9 @@
 #include <string>
 
 #include "pathline/rewrite.h"
+#include "platform/byte_stream.h"
 #include "platform/dos_file.h"
+#include "platform/text_file.h"
 
 namespace pathline {
 
@@ -47,16 +49,20 @@ bool write_new_text(const std::string& backup, const std::string& message,
                     std::string& temporary) {
   // The backup is the message's name on disk plus ".BAK": opened as it stands, with no
   // lookup that could land on a sibling in another letter case.
-  platform::TextReader in(platform::open_host_file(backup, "r"));
-  if (!in.is_open()) return false;
+  platform::File old_file = platform::open_host_file(backup, "r");
+  if (!old_file.is_open()) return false;
   std::string name;
-  platform::TextWriter out(create_temporary(message, name));
-  if (!out.is_open()) return false;
+  platform::File new_file = create_temporary(message, name);
+  if (!new_file.is_open()) return false;
   temporary = name;
-  if (!platform::copy_permissions(in.stream(), out.stream())) return false;
+  if (!platform::copy_permissions(old_file.get(), new_file.get())) return false;
+  platform::ByteInput old_bytes(std::move(old_file));
+  platform::ByteOutput new_bytes(std::move(new_file));
+  platform::TextReader in(old_bytes);
+  platform::TextWriter out(new_bytes);
   bool copied = rewrite_message(in, out);
   bool synced = out.sync();
-  bool closed = out.close();
+  bool closed = new_bytes.close();
   return copied && synced && closed;
 }
 

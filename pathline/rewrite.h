@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/dos_file.h"
+#include "platform/text_file.h"
 
 namespace pathline {
 

@@ -15,9 +15,10 @@
 //   - No open ever blocks: a FIFO is never waited on.
 //   - Text reads drop a CR right before a LF and stop at a Ctrl-Z; text writes turn
 //     every LF into CR LF. Every other byte passes unchanged (8-bit clean, NUL too).
+//     The translation is text_file.h's.
 //
-// Files are stdio streams opened in binary mode; the translation is done here, so the
-// bytes on disk are the same on every host. Nothing here prints or throws.
+// Files are stdio streams opened in binary mode; the translation is done by this layer,
+// so the bytes on disk are the same on every host. Nothing here prints or throws.
 #pragma once
 
 #include <cstdint>
@@ -99,71 +100,5 @@ bool flush_to_disk(std::FILE* file);
 // Forces the directory that holds `dos_path` to the disk, so a create, rename or delete
 // in it survives a power cut. A no-op where the host has no such call.
 bool flush_directory_of(std::string_view dos_path);
-
-// ---- Text files ----------------------------------------------------------------------
-
-inline constexpr unsigned char CTRL_Z = 0x1A;
-
-// Reads a text file in DOS text mode. Owns the file it is given.
-class TextReader {
- public:
-  TextReader() = default;
-  explicit TextReader(File file) : file_(std::move(file)) {}
-
-  bool is_open() const { return file_.is_open(); }
-  std::FILE* stream() const { return file_.get(); }
-
-  // Reads up to `max_chars` characters of the translated stream into `buf` and stops
-  // after a '\n', which it keeps (C fgets with a buffer of max_chars + 1). Writes a
-  // terminator after them; `buf` must hold max_chars + 1 bytes. Returns the number of
-  // characters read, 0 at the end of the file (Ctrl-Z included) or on a read error.
-  std::size_t read_line(char* buf, std::size_t max_chars);
-
-  // True once a read has failed for a reason other than the end of the file.
-  bool read_error() const { return error_; }
-
-  // Once the text has ended at a Ctrl-Z end mark: the raw bytes from the Ctrl-Z on to
-  // the end of the file, untranslated, up to `n` at a time. 0 at the end, on a read
-  // error, and when the text ended at the end of the file.
-  std::size_t read_after_end_mark(char* buf, std::size_t n);
-
-  // Closes the stream; false when the close failed. Safe to call twice.
-  bool close();
-
- private:
-  int next_byte();   // raw byte or EOF; stops for good at Ctrl-Z
-  bool refill();
-
-  File file_;
-  unsigned char buf_[4096];
-  std::size_t pos_ = 0, len_ = 0;
-  bool ended_ = false, error_ = false, end_mark_ = false;
-  int pending_ = -1;   // one byte looked at after a CR and not yet consumed
-};
-
-// Writes a text file in DOS text mode (each '\n' goes out as CR LF). Owns its file.
-// A failed write is remembered; ok() tells whether every byte so far was taken.
-class TextWriter {
- public:
-  TextWriter() = default;
-  explicit TextWriter(File file) : file_(std::move(file)) {}
-
-  bool is_open() const { return file_.is_open(); }
-  std::FILE* stream() const { return file_.get(); }
-
-  void write(std::string_view text);
-  // Writes bytes as they are, with no translation.
-  void write_binary(std::string_view bytes);
-  bool ok() const { return !error_; }
-
-  // Flushes to the OS and then to the disk; false on any failure so far.
-  bool sync();
-  // Closes the stream; false when this or any earlier write or flush failed.
-  bool close();
-
- private:
-  File file_;
-  bool error_ = false;
-};
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_stream.h"
 #include "platform/dos_file.h"
+#include "platform/text_file.h"
 #include "tests/support/test_support.h"
 
 using test_support::read_file;
@@ -13,10 +15,9 @@ using test_support::write_file;
 
 namespace {
 
-// Reads the whole file as lines of at most `max_chars` characters.
-std::vector<std::string> read_lines(const std::string& path, std::size_t max_chars) {
-  platform::TextReader reader(platform::open_file(path, "r"));
-  EXPECT_TRUE(reader.is_open());
+// Reads the whole stream as lines of at most `max_chars` characters.
+std::vector<std::string> read_lines(platform::ByteInput& input, std::size_t max_chars) {
+  platform::TextReader reader(input);
   std::vector<std::string> lines;
   std::vector<char> buf(max_chars + 1);
   while (std::size_t n = reader.read_line(buf.data(), max_chars)) lines.emplace_back(buf.data(), n);
@@ -37,9 +38,18 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 class TextRead : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextRead, TranslatesAndCutsLines) {
+  platform::ByteInput memory = platform::ByteInput::memory(GetParam().bytes);
+  EXPECT_EQ(read_lines(memory, GetParam().max_chars), GetParam().lines);
+}
+
+// The same bytes on disk read the same.
+TEST_P(TextRead, FileReadsLikeMemory) {
   TempDir dir;
   write_file(dir / "t.txt", GetParam().bytes);
-  EXPECT_EQ(read_lines(dir / "t.txt", GetParam().max_chars), GetParam().lines);
+  platform::ByteInput file(platform::open_file(dir / "t.txt", "r"));
+  ASSERT_TRUE(file.is_open());
+  EXPECT_EQ(read_lines(file, GetParam().max_chars), GetParam().lines);
+  EXPECT_TRUE(file.close());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,32 +69,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextWrite, EveryNewlineBecomesCrLf) {
-  TempDir dir;
-  {
-    platform::TextWriter writer(platform::open_file(dir / "out.txt", "w"));
-    writer.write("S line\n");
-    writer.write(std::string("\r\xFF\0", 3));
-    writer.write("\n\n");
-    EXPECT_TRUE(writer.close());
-  }
-  EXPECT_EQ(read_file(dir / "out.txt"), std::string("S line\r\n\r\xFF\0\r\n\r\n", 15));
+  platform::ByteOutput memory = platform::ByteOutput::memory();
+  platform::TextWriter writer(memory);
+  writer.write("S line\n");
+  writer.write(std::string("\r\xFF\0", 3));
+  writer.write("\n\n");
+  writer.write_binary("\n\x1A");
+  EXPECT_TRUE(writer.sync());
+  EXPECT_EQ(memory.bytes(), std::string("S line\r\n\r\xFF\0\r\n\r\n\n\x1A", 17));
 }
 
 TEST(TextWrite, AppendGoesAfterExistingContent) {
   TempDir dir;
   write_file(dir / "mail.in", "old\r\n");
-  platform::TextWriter writer(platform::open_file(dir / "mail.in", "a"));
+  platform::ByteOutput file(platform::open_file(dir / "mail.in", "a"));
+  platform::TextWriter writer(file);
   writer.write("new\n");
   EXPECT_TRUE(writer.sync());
-  EXPECT_TRUE(writer.close());
+  EXPECT_TRUE(file.close());
   EXPECT_EQ(read_file(dir / "mail.in"), "old\r\nnew\r\n");
 }
 
-TEST(TextWrite, WriteToUnopenedWriterFails) {
-  platform::TextWriter writer{platform::File()};
+TEST(TextWrite, WriteToUnopenedFileFails) {
+  platform::ByteOutput file;
+  platform::TextWriter writer(file);
   writer.write("x");
   EXPECT_FALSE(writer.ok());
-  EXPECT_FALSE(writer.close());
+  EXPECT_FALSE(writer.sync());
 }
 
 TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
