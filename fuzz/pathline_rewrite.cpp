@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/message_lines.h"
 #include "pathline/path_text.h"
 #include "pathline/rewrite.h"
 #include "platform/byte_stream.h"
@@ -28,16 +29,16 @@ namespace {
   } while (0)
 
 // The text as the reads return it: the first line, the subject, then lines of at most
-// LINE_LENGTH characters.
+// MESSAGE_LINE_LENGTH characters.
 std::vector<std::string> read_pieces(const std::string& bytes) {
   platform::ByteInput input = platform::ByteInput::memory(bytes);
   platform::TextReader in(input);
   std::vector<std::string> pieces;
-  std::string buf(pathline::LINE_LENGTH + 1, '\0');
-  std::size_t limit = pathline::LINE_LENGTH;
+  std::string buf(common::MESSAGE_LINE_LENGTH + 1, '\0');
+  std::size_t limit = common::MESSAGE_LINE_LENGTH;
   while (std::size_t n = in.read_line(buf.data(), limit)) {
     pieces.emplace_back(buf.data(), n);
-    limit = pieces.size() == 1 ? pathline::SUBJECT_LENGTH : pathline::LINE_LENGTH;
+    limit = pieces.size() == 1 ? common::SUBJECT_LENGTH : common::MESSAGE_LINE_LENGTH;
   }
   return pieces;
 }

@@ -66,7 +66,7 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
     empty_output(*output_path);
     return EXIT_FAILED;
   }
-  return status == lzh::Status::ok && closed ? EXIT_SUCCEEDED : EXIT_FAILED;
+  return status == lzh::Status::ok && closed ? EXIT_DONE : EXIT_FAILED;
 }
 
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
@@ -85,7 +85,7 @@ int decode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   const bool closed = output.close();
   switch (status) {
     case lzh::Status::ok:
-      return closed ? EXIT_SUCCEEDED : EXIT_FAILED;
+      return closed ? EXIT_DONE : EXIT_FAILED;
     case lzh::Status::crc_mismatch:
     case lzh::Status::damaged:
       file.take_back();
@@ -126,5 +126,7 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   return mode[0] == 'E' || mode[0] == 'e' ? encode(args, input, *session)
                                           : decode(args, input, *session);
 }
+
+int run(std::span<const std::string_view> args) { return run(args, lzh::new_session); }
 
 }  // namespace lzhpack

@@ -68,7 +68,8 @@ bool write_new_text(const std::string& backup, const std::string& message,
 
 }  // namespace
 
-int run_pathline(std::string_view argument) {
+int run(std::span<const std::string_view> args) {
+  const std::string_view argument = args.empty() ? std::string_view() : args[0];
   const std::optional<std::string> found = platform::file_path(argument.substr(0, NAME_LENGTH));
   if (!found) return EXIT_FAILED;
   const std::string& message = *found;
