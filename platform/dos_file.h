@@ -72,9 +72,6 @@ bool copy_permissions(std::FILE* from, std::FILE* to);
 // spelling, a link, or the same name).
 bool same_file(std::FILE* file, std::string_view dos_path);
 
-// True when the path names an existing regular file (any letter case).
-bool file_exists(std::string_view dos_path);
-
 // Size in bytes of an existing regular file; nullopt when there is none.
 std::optional<std::uint64_t> file_size(std::string_view dos_path);
 

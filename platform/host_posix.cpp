@@ -211,12 +211,6 @@ bool same_file(std::FILE* file, std::string_view dos_path) {
   return path && host::still_named(fileno(file), *path);
 }
 
-bool file_exists(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  struct stat st;
-  return path && is_regular_file(*path, st);
-}
-
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   std::optional<std::string> path = host_path(dos_path);
   struct stat st;

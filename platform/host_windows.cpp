@@ -224,8 +224,6 @@ bool same_file(std::FILE* file, std::string_view dos_path) {
   return path && handle_names_path(handle_of(_fileno(file)), *path);
 }
 
-bool file_exists(std::string_view dos_path) { return regular_file_data(dos_path).has_value(); }
-
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   auto data = regular_file_data(dos_path);
   if (!data) return std::nullopt;

@@ -111,7 +111,6 @@ TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
   std::string on_disk = root + sep + "bbs" + sep + "info" + sep + "info.007";
   EXPECT_EQ(platform::host_path(root + "\\BBS\\INFO\\INFO.007"), on_disk);
   EXPECT_EQ(platform::host_path(root + "/Bbs\\info/Info.007"), on_disk);
-  EXPECT_TRUE(platform::file_exists(root + "\\BBS\\INFO\\INFO.007"));
   EXPECT_EQ(platform::file_size(root + "/BBS/INFO/INFO.007"), 1u);
   // A drive letter is kept as written (on POSIX it is an ordinary name).
   EXPECT_EQ(platform::host_path("C:\\BBS"), "C:" + sep + "BBS");
@@ -145,7 +144,7 @@ TEST(Files, OpenRefusesDirectoriesAndMissingFiles) {
   std::filesystem::create_directory(dir.path() / "sub");
   EXPECT_FALSE(platform::open_file(dir / "SUB", "r").is_open());
   EXPECT_FALSE(platform::open_file(dir / "missing", "r").is_open());
-  EXPECT_FALSE(platform::file_exists(dir / "sub"));
+  EXPECT_EQ(platform::file_size(dir / "sub"), std::nullopt);
   EXPECT_EQ(platform::file_size(dir / "missing"), std::nullopt);
 }
 
