@@ -6,10 +6,11 @@
 
 #include "infoserver/configuration.h"
 #include "infoserver/request.h"
-#include "infoserver/setup_check.h"
 #include "platform/byte_stream.h"
 #include "platform/dos_file.h"
 #include "platform/text_file.h"
+
+#include "setup_check.h"
 
 namespace infoserver {
 

@@ -8,7 +8,8 @@
 // lookup with a failure: taking it for "no such name" would create a second file beside
 // the one the BBS reads, or answer "no info" for a file that is there.
 #include "platform/dos_file.h"
-#include "platform/host.h"
+
+#include "host.h"
 
 namespace platform {
 

@@ -26,7 +26,8 @@
 #include <string>
 
 #include "platform/dos_file.h"
-#include "platform/host.h"
+
+#include "host.h"
 
 namespace platform {
 

@@ -2,7 +2,8 @@
 #include "platform/locked_append.h"
 
 #include "platform/dos_file.h"
-#include "platform/host.h"
+
+#include "host.h"
 
 namespace platform {
 
