@@ -76,6 +76,11 @@ File open_host_file(const std::string& path, const char* mode) {
   return File(host::open_stream(path, mode, absent));
 }
 
+bool same_file(std::FILE* file, std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  return path && host::still_named(host::descriptor_of(file), *path);
+}
+
 bool rename_no_replace(std::string_view from, std::string_view to) {
   // host_path finds any entry that differs from `to` only in letter case.
   std::optional<std::string> source = host_path(from);

@@ -205,12 +205,9 @@ std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
 
 void close_descriptor(int fd) { close(fd); }
 
-}  // namespace host
+int descriptor_of(std::FILE* file) { return fileno(file); }
 
-bool same_file(std::FILE* file, std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && host::still_named(fileno(file), *path);
-}
+}  // namespace host
 
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   std::optional<std::string> path = host_path(dos_path);
