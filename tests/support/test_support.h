@@ -41,6 +41,13 @@ struct Limit {
 };
 bool limits_supported();
 
+// The emulator that runs the tests and the programs they start (the words of its command
+// line, the program to follow), in a cross build whose target the host cannot run;
+// empty otherwise. Tests that the emulator cannot carry skip themselves when
+// under_emulation() is true, and say why.
+std::vector<std::string> emulator_command();
+bool under_emulation();
+
 struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally
                           // (on Windows: an exit code above 255, such as an exception's)

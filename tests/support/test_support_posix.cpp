@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "program_emulator.h"  // generated: BBS_PROGRAM_EMULATOR
+
 namespace test_support {
 
 TempDir::TempDir() {
@@ -19,6 +21,11 @@ TempDir::TempDir() {
 }
 
 bool limits_supported() { return true; }
+
+// A cross build's tests run under the target's emulator, and so must the programs they
+// start: the host cannot run the target's programs by itself. The emulator (a host
+// program) is what the child starts, with the program and its arguments after it.
+std::vector<std::string> emulator_command() { return {BBS_PROGRAM_EMULATOR}; }
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir, const std::vector<Limit>& limits) {
@@ -40,11 +47,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       int resource = limit.kind == Limit::file_size ? RLIMIT_FSIZE : RLIMIT_NOFILE;
       if (setrlimit(resource, &rl) != 0) _exit(126);
     }
+    std::vector<std::string> command = emulator_command();
+    command.push_back(program);
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(pipe_fds[1]);
