@@ -2,13 +2,14 @@
 # linux-armhf, linux-s390x): Debian's cross compilers, tests run under qemu-user.
 #
 # The including file sets bbs_cross_triple (the GNU triple of Debian's cross packages),
-# bbs_cross_processor, bbs_qemu (the qemu-user program for the target) and, for a target
-# that gets a package, BBS_DEBIAN_ARCHITECTURE.
+# bbs_cross_processor, bbs_qemu (the qemu-user program for the target) and
+# BBS_DEBIAN_ARCHITECTURE (the package's Architecture field, read by packaging.cmake).
 #
 # Everything is linked statically: the programs then need nothing of the target's
 # libraries, so one package runs on every Debian or Raspberry Pi OS release of its
 # architecture, and its Depends field is rightly empty (dpkg-shlibdeps cannot look into
-# another architecture's libraries here, so it is not run for these builds).
+# another architecture's libraries here, so it is not run for these builds). Debian's
+# armhf is ARMv7: the first Raspberry Pi and the first Zero (ARMv6) cannot run it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${bbs_cross_processor})
 

@@ -44,4 +44,12 @@ into the last of them and one wrapped Path: line.]=])
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/gzip-man-pages.cmake)
 endif()
 
+# A cross build (cmake/debian-cross.cmake) names its Debian architecture. Its programs are
+# linked statically, so they depend on no library, and dpkg-shlibdeps, which cannot look
+# into another architecture's libraries, is not run.
+if(NOT WIN32 AND BBS_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BBS_DEBIAN_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+endif()
+
 include(CPack)
