@@ -43,8 +43,6 @@ std::vector<std::string> list_dir(const std::filesystem::path& dir) {
   return names;
 }
 
-bool under_emulation() { return !emulator_command().empty(); }
-
 std::string crlf(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);

@@ -41,13 +41,6 @@ struct Limit {
 };
 bool limits_supported();
 
-// The emulator that runs the tests and the programs they start (the words of its command
-// line, the program to follow), in a cross build whose target the host cannot run;
-// empty otherwise. Tests that the emulator cannot carry skip themselves when
-// under_emulation() is true, and say why.
-std::vector<std::string> emulator_command();
-bool under_emulation();
-
 struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally
                           // (on Windows: an exit code above 255, such as an exception's)
@@ -57,7 +50,8 @@ struct RunResult {
 
 // Runs `program` with `args` in `work_dir` (the current directory when empty), stdin
 // from /dev/null (NUL on Windows), SIGXFSZ ignored, and the given limits (which throw
-// where limits_supported() is false).
+// where limits_supported() is false). In a cross build for another Linux machine the
+// program runs under the tests' own emulator.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir = "", const std::vector<Limit>& limits = {});
 

@@ -22,10 +22,14 @@ TempDir::TempDir() {
 
 bool limits_supported() { return true; }
 
+namespace {
+
 // A cross build's tests run under the target's emulator, and so must the programs they
 // start: the host cannot run the target's programs by itself. The emulator (a host
 // program) is what the child starts, with the program and its arguments after it.
 std::vector<std::string> emulator_command() { return {BBS_PROGRAM_EMULATOR}; }
+
+}  // namespace
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir, const std::vector<Limit>& limits) {

@@ -79,9 +79,6 @@ TempDir::TempDir() {
 
 bool limits_supported() { return false; }
 
-// Wine runs the programs as Windows would: a child is started as on Windows itself.
-std::vector<std::string> emulator_command() { return {}; }
-
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir, const std::vector<Limit>& limits) {
   if (!limits.empty()) throw std::runtime_error("resource limits need a POSIX host");
