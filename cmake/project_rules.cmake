@@ -13,7 +13,7 @@ endfunction()
 
 # bbs_install_program(TARGET): the program into bin/, as part of the programs' package.
 function(bbs_install_program target)
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
 # 64-bit file offsets on every target, the 32-bit ones (armhf) included, for all code
