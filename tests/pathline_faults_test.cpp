@@ -188,8 +188,7 @@ TEST(Fifo, MessageThatIsAFifoIsNeverWaitedOn) {
 // Under ever larger address-space limits, the runs that start either rewrite the message
 // or leave it as it was, and say nothing.
 TEST(Memory, AllocationThatFailsEndsQuietlyWith255) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs an address-space limit";
-  if (test_support::address_sanitized()) GTEST_SKIP() << "AddressSanitizer needs the address space";
+  if (auto why = test_support::address_space_limit_unusable()) GTEST_SKIP() << *why;
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   int failed = 0;
   bool rewritten = false;

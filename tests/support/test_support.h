@@ -74,6 +74,12 @@ struct Limit {
 };
 bool limits_supported();
 
+// Why an address-space limit cannot make the program's own allocations fail here, or
+// nullopt where it can: the host must have limits, AddressSanitizer needs the address
+// space, and under a cross build's emulator the limit would bind the emulator (its code
+// buffer alone takes 128 MiB) instead of the program.
+std::optional<std::string> address_space_limit_unusable();
+
 struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally
                           // (on Windows: an exit code above 255, such as an exception's)

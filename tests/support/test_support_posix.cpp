@@ -60,6 +60,12 @@ int resource_of(Limit::Kind kind) {
 
 }  // namespace
 
+std::optional<std::string> address_space_limit_unusable() {
+  if (address_sanitized()) return "AddressSanitizer needs the address space";
+  if (!emulator_command().empty()) return "the limit would bind the emulator, not the program";
+  return std::nullopt;
+}
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& work_dir, const std::vector<Limit>& limits)
     : native_(std::make_unique<Native>()) {
