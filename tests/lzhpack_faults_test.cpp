@@ -202,8 +202,7 @@ TEST(SharedOutput, TakeBackNeverMakesTheFileLonger) {
 // Under ever larger address-space limits, the runs that start either compress the text
 // or fail with 1, leaving no output or an empty one, and say nothing.
 TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs an address-space limit";
-  if (test_support::address_sanitized()) GTEST_SKIP() << "AddressSanitizer needs the address space";
+  if (auto why = test_support::address_space_limit_unusable()) GTEST_SKIP() << *why;
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   TempDir dir;
   const std::string text = message_text(20);
