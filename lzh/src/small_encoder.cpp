@@ -1,0 +1,136 @@
+// small_encoder.cpp - the small encoder's file, and the guard that keeps it no larger
+// than the exact encoder's.
+//
+// The guard is exact, not a guess: the parse ends with a lower bound on the exact
+// encoder's code (parse_costs.h), and when its own code is no longer than the bound, it
+// is done. Otherwise the text is coded the exact way into a counter, and if that file is
+// smaller it replaces the small one. Both need the text and the file a second time, so
+// the source and the sink must restart; when either cannot, a text of up to
+// SMALL_IN_MEMORY bytes is held in memory for it (the text, or the file until it is
+// known to be the one), and a longer text is coded the exact way alone.
+#include "small_encoder.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "byte_buffers.h"
+#include "container.h"
+#include "huffman_coder.h"
+#include "memory_streams.h"
+#include "small_parse.h"
+
+namespace lzh {
+
+namespace {
+
+// Counts the bytes on their way to another sink, or to none.
+class CountingSink final : public ByteSink {
+ public:
+  explicit CountingSink(ByteSink* target = nullptr) : target_(target) {}
+  bool write(const std::uint8_t* data, std::size_t n) override {
+    count += n;
+    return target_ == nullptr || target_->write(data, n);
+  }
+  bool rewrite_start(const std::uint8_t* data, std::size_t n) override {
+    return target_ == nullptr || target_->rewrite_start(data, n);
+  }
+  std::uint64_t count = 0;
+
+ private:
+  ByteSink* target_;
+};
+
+struct SmallFile {
+  Status status = Status::ok;
+  std::uint64_t size = 0;        // bytes of the whole file
+  bool surely_no_larger = false;  // than the exact encoder's file for the same text
+};
+
+SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std::uint64_t text_size,
+                      ByteSink& out, bool crc_mode) {
+  SmallFile file;
+  CountingSink counted(&out);
+  BufferedSink sink(counted, session.out_buffer);
+  BufferedSource input(text, session.in_buffer, text_size);
+  std::uint16_t crc = 0;
+  if (!put_file_start(sink, crc, static_cast<std::uint32_t>(text_size), crc_mode)) {
+    file.status = Status::write_failed;
+    return file;
+  }
+  session.model.huff_start();
+  HuffmanEncoder coder(session.model, crc, sink);
+  const std::uint64_t coded = parse.code(input, coder, session.model);
+  coder.encode_end();
+  file.status = coder.failed() ? Status::write_failed : put_file_end(sink, crc, crc_mode);
+  file.size = counted.count;
+  const std::uint64_t header = crc_mode ? 6 : 4;
+  const std::uint64_t bound_bytes = (parse.bound_bits() + 7) / 8;
+  // A text that gave no byte at all is left to the exact encoder's way of coding it.
+  file.surely_no_larger = coded != 0 && parse.bound_holds() && file.size - header <= bound_bytes;
+  return file;
+}
+
+// The small file, or the exact one when that is smaller; `text` and `out` can restart.
+Status write_smaller(Session& session, SmallParse& parse, ByteSource& text, std::uint64_t text_size,
+                     ByteSink& out, bool crc_mode, const EncodeOptions& exact) {
+  const SmallFile small = write_small(session, parse, text, text_size, out, crc_mode);
+  if (small.status != Status::ok || small.surely_no_larger) return small.status;
+  // A source that could restart before the run but no longer can leaves the small file.
+  if (!text.restart()) return Status::ok;
+  CountingSink counter;
+  const Status counted = encode_stream(session, text, text_size, counter, crc_mode, exact);
+  if (counted != Status::ok || counter.count >= small.size) return counted;
+  if (!text.restart() || !out.restart()) return Status::write_failed;
+  return encode_stream(session, text, text_size, out, crc_mode, exact);
+}
+
+// Reads up to n bytes of `text` into `to` (which holds n); returns how many it gave.
+std::size_t read_all(ByteSource& text, std::uint8_t* to, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const std::size_t part = text.read(to + got, n - got);
+    if (part == 0) break;
+    got += part;
+  }
+  return got;
+}
+
+}  // namespace
+
+Status encode_small(Session& session, ByteSource& text, std::uint64_t text_size, ByteSink& out,
+                    bool crc_mode, const EncodeOptions& options) {
+  EncodeOptions exact = options;
+  exact.encoder = Encoder::exact;
+  // The empty text has one file (a lone literal); the exact encoder writes it.
+  if (text_size == 0) return encode_stream(session, text, text_size, out, crc_mode, exact);
+
+  // Before anything is read or written, restart() only tells whether it can be done.
+  const bool source_restarts = text.restart();
+  const bool sink_restarts = out.restart();
+  if (!source_restarts || !sink_restarts) {
+    if (text_size > SMALL_IN_MEMORY) return encode_stream(session, text, text_size, out, crc_mode, exact);
+  }
+  // Without the storage the text is coded the exact way, which needs none.
+  std::unique_ptr<SmallParse> parse;
+  std::vector<std::uint8_t> held_text, held_file;
+  try {
+    parse = std::make_unique<SmallParse>();
+    if (!source_restarts) held_text.resize(static_cast<std::size_t>(text_size));
+    // A file is never much larger than its text: literals cost 8 or 9 bits here.
+    if (!sink_restarts) held_file.reserve(static_cast<std::size_t>(text_size + text_size / 4 + 64));
+  } catch (const std::bad_alloc&) {
+    return encode_stream(session, text, text_size, out, crc_mode, exact);
+  }
+
+  const std::size_t got = source_restarts ? 0 : read_all(text, held_text.data(), held_text.size());
+  SpanSource text_copy(std::span<const std::uint8_t>(held_text.data(), got));
+  VectorSink file_copy(held_file);
+  ByteSource& source = source_restarts ? text : text_copy;
+  ByteSink& sink = sink_restarts ? out : static_cast<ByteSink&>(file_copy);
+  const Status status = write_smaller(session, *parse, source, text_size, sink, crc_mode, exact);
+  if (sink_restarts || status != Status::ok) return status;
+  return out.write(held_file.data(), held_file.size()) ? Status::ok : Status::write_failed;
+}
+
+}  // namespace lzh
