@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "constants.h"
@@ -37,22 +38,34 @@ inline int code_bits(const HuffmanModel& model, int symbol) {
   return length;
 }
 
-// Every symbol's code length under a model, read at once.
+// What a step costs in the parse, in sixteenths of a bit.
+inline constexpr std::uint32_t PRICE_SCALE = 16;
+inline std::uint32_t position_price(int distance) {
+  return PRICE_SCALE * static_cast<std::uint32_t>(position_bits(distance));
+}
+
+// Every symbol's price under a model, read at once: the mean of its code length and of
+// the bits its weight's share of the root's would give (a code length moves in whole
+// bits, the share tells how near the symbol is to a shorter or a longer code).
 struct SymbolPrices {
-  std::array<std::uint32_t, SYMBOL_COUNT> bits{};
+  std::array<std::uint32_t, SYMBOL_COUNT> price{};
 
   void read(const HuffmanModel& model) {
     // A parent always has the higher index, so one pass from the root down gives every
     // node its depth.
     std::array<std::uint8_t, TREE_SIZE> depth;
     depth[ROOT_NODE] = 0;
+    const double root_bits = std::log2(static_cast<double>(model.huff_freq[ROOT_NODE]));
     for (int k = ROOT_NODE; k >= 0; --k) {
-      const int child = model.huff_child[static_cast<std::size_t>(k)];
+      const auto node = static_cast<std::size_t>(k);
+      const int child = model.huff_child[node];
       if (child >= TREE_SIZE) {
-        bits[static_cast<std::size_t>(child - TREE_SIZE)] = depth[static_cast<std::size_t>(k)];
+        const double share_bits = root_bits - std::log2(static_cast<double>(model.huff_freq[node]));
+        price[static_cast<std::size_t>(child - TREE_SIZE)] =
+            static_cast<std::uint32_t>(std::lround(PRICE_SCALE * (depth[node] + share_bits) / 2));
       } else {
-        const auto below = static_cast<std::uint8_t>(depth[static_cast<std::size_t>(k)] + 1);
-        depth[static_cast<std::size_t>(child)] = depth[static_cast<std::size_t>(child) + 1] = below;
+        depth[static_cast<std::size_t>(child)] = depth[static_cast<std::size_t>(child) + 1] =
+            static_cast<std::uint8_t>(depth[node] + 1);
       }
     }
   }

@@ -24,6 +24,12 @@ namespace lzh {
 
 namespace {
 
+// A text up to this long is parsed SMALL_PASSES times, to find the best prices, before
+// it is coded (the passes cost little there, and help a short text most: its model is
+// young for much of it).
+constexpr std::uint64_t SMALL_PASSES_UP_TO = 256 * 1024;
+constexpr int SMALL_PASSES = 4;
+
 // Counts the bytes on their way to another sink, or to none.
 class CountingSink final : public ByteSink {
  public:
@@ -47,8 +53,9 @@ struct SmallFile {
   bool surely_no_larger = false;  // than the exact encoder's file for the same text
 };
 
+// Writes the small encoder's file, priced from the live model or from `fixed_prices`.
 SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std::uint64_t text_size,
-                      ByteSink& out, bool crc_mode) {
+                      ByteSink& out, bool crc_mode, const HuffmanModel* fixed_prices) {
   SmallFile file;
   CountingSink counted(&out);
   BufferedSink sink(counted, session.out_buffer);
@@ -60,7 +67,7 @@ SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std
   }
   session.model.huff_start();
   HuffmanEncoder coder(session.model, crc, sink);
-  const std::uint64_t coded = parse.code(input, coder, session.model);
+  const std::uint64_t coded = parse.code(input, coder, session.model, fixed_prices);
   coder.encode_end();
   file.status = coder.failed() ? Status::write_failed : put_file_end(sink, crc, crc_mode);
   file.size = counted.count;
@@ -71,10 +78,42 @@ SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std
   return file;
 }
 
+// All the small encoder needs beyond the session, obtained at once.
+struct SmallStorage {
+  SmallParse parse;
+  HuffmanModel ended;  // the model a pass ended with
+  HuffmanModel best;   // the prices that gave the smallest file so far
+};
+
+// For a short text, the prices that give the smallest file: the live model's (false),
+// or (true) those in storage.best, the model one of SMALL_PASSES parses ended with, each
+// priced by the one before. The parses are only counted; `text` is back at its start.
+bool find_best_prices(Session& session, SmallStorage& storage, ByteSource& text, std::uint64_t text_size,
+                      bool crc_mode) {
+  bool fixed = false;
+  std::uint64_t best_size = 0;
+  for (int pass = 0; pass < SMALL_PASSES; ++pass) {
+    if (pass > 0 && !text.restart()) break;
+    CountingSink counter;
+    const SmallFile file = write_small(session, storage.parse, text, text_size, counter, crc_mode,
+                                       pass == 0 ? nullptr : &storage.ended);
+    if (pass == 0 || file.size < best_size) {
+      best_size = file.size;
+      fixed = pass > 0;
+      if (fixed) storage.best = storage.ended;
+    }
+    storage.ended = session.model;
+  }
+  text.restart();
+  return fixed;
+}
+
 // The small file, or the exact one when that is smaller; `text` and `out` can restart.
-Status write_smaller(Session& session, SmallParse& parse, ByteSource& text, std::uint64_t text_size,
+Status write_smaller(Session& session, SmallStorage& storage, ByteSource& text, std::uint64_t text_size,
                      ByteSink& out, bool crc_mode, const EncodeOptions& exact) {
-  const SmallFile small = write_small(session, parse, text, text_size, out, crc_mode);
+  const bool fixed = text_size <= SMALL_PASSES_UP_TO && find_best_prices(session, storage, text, text_size, crc_mode);
+  const SmallFile small =
+      write_small(session, storage.parse, text, text_size, out, crc_mode, fixed ? &storage.best : nullptr);
   if (small.status != Status::ok || small.surely_no_larger) return small.status;
   // A source that could restart before the run but no longer can leaves the small file.
   if (!text.restart()) return Status::ok;
@@ -112,10 +151,10 @@ Status encode_small(Session& session, ByteSource& text, std::uint64_t text_size,
     if (text_size > SMALL_IN_MEMORY) return encode_stream(session, text, text_size, out, crc_mode, exact);
   }
   // Without the storage the text is coded the exact way, which needs none.
-  std::unique_ptr<SmallParse> parse;
+  std::unique_ptr<SmallStorage> storage;
   std::vector<std::uint8_t> held_text, held_file;
   try {
-    parse = std::make_unique<SmallParse>();
+    storage = std::make_unique<SmallStorage>();
     if (!source_restarts) held_text.resize(static_cast<std::size_t>(text_size));
     // A file is never much larger than its text: literals cost 8 or 9 bits here.
     if (!sink_restarts) held_file.reserve(static_cast<std::size_t>(text_size + text_size / 4 + 64));
@@ -128,7 +167,7 @@ Status encode_small(Session& session, ByteSource& text, std::uint64_t text_size,
   VectorSink file_copy(held_file);
   ByteSource& source = source_restarts ? text : text_copy;
   ByteSink& sink = sink_restarts ? out : static_cast<ByteSink&>(file_copy);
-  const Status status = write_smaller(session, *parse, source, text_size, sink, crc_mode, exact);
+  const Status status = write_smaller(session, *storage, source, text_size, sink, crc_mode, exact);
   if (sink_restarts || status != Status::ok) return status;
   return out.write(held_file.data(), held_file.size()) ? Status::ok : Status::write_failed;
 }

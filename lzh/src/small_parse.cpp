@@ -50,8 +50,8 @@ void SmallParse::find_up_to(std::uint64_t end) {
 
 std::uint64_t SmallParse::parse_and_code(std::uint64_t start, std::uint64_t end, std::uint64_t commit,
                                          HuffmanEncoder& coder, const HuffmanModel& model) {
-  prices_.read(model);
-  const std::uint32_t* const price = prices_.bits.data();
+  if (fixed_prices_ == nullptr) prices_.read(model);
+  const std::uint32_t* const price = prices_.price.data();
   const int n = static_cast<int>(end - start);
   const std::uint8_t* const text = at(start);
   std::uint32_t* const cost = cost_.data();
@@ -69,7 +69,7 @@ std::uint64_t SmallParse::parse_and_code(std::uint64_t start, std::uint64_t end,
     const Match* m = match_pool_.data() + list_first_[static_cast<std::size_t>(k)];
     const Match* const last = match_pool_.data() + list_first_[static_cast<std::size_t>(k) + 1];
     for (; m != last; ++m) {
-      const std::uint32_t with_position = here + static_cast<std::uint32_t>(position_bits(m->distance));
+      const std::uint32_t with_position = here + position_price(m->distance);
       const int top = std::min<int>(m->length, n - k);
       for (; length <= top; ++length) {
         const std::uint32_t v = with_position + price[length_symbol(length)];
@@ -100,8 +100,11 @@ std::uint64_t SmallParse::parse_and_code(std::uint64_t start, std::uint64_t end,
   return start + static_cast<std::uint64_t>(from);
 }
 
-std::uint64_t SmallParse::code(BufferedSource& input, HuffmanEncoder& coder, const HuffmanModel& model) {
+std::uint64_t SmallParse::code(BufferedSource& input, HuffmanEncoder& coder, const HuffmanModel& model,
+                               const HuffmanModel* fixed_prices) {
   input_ = &input;
+  fixed_prices_ = fixed_prices;
+  if (fixed_prices != nullptr) prices_.read(*fixed_prices);
   matches_.reset();
   ended_ = false;
   base_ = 0;

@@ -12,6 +12,13 @@
 // coded (which updates the model), and the next round starts there with new prices;
 // the horizon keeps the block's end from cutting a good match short.
 //
+// The parse can instead be priced, all through, by a fixed model: the one an earlier
+// parse of the same text ended with. Using a symbol once more makes its later uses
+// cheaper and every other symbol's a little dearer, and summed over the rest of the
+// text that comes to what the symbol costs under the final weights; so a parse priced
+// by the model it will end with wastes less than one priced by the model of the moment
+// (the small encoder repeats it a few times on short texts).
+//
 // Every position's matches are also offered to the greedy bound (parse_costs.h), which
 // the caller compares with the code to know whether the file is surely no larger than
 // the exact encoder's.
@@ -31,16 +38,17 @@ namespace lzh {
 class SmallParse {
  public:
   // Positions coded per round, and how far past them each round looks.
-  static constexpr int BLOCK = 1024;
+  static constexpr int BLOCK = 512;
   static constexpr int HORIZON = LOOKAHEAD_SIZE;
 
   SmallParse();
 
   // Codes the text from `input` with `coder`, whose model (`model`, at its start) it
-  // prices from, up to the end of the input; returns how many text bytes it coded.
-  // Afterwards bound_bits() is the greedy bound over the same text, and bound_holds()
-  // whether it is one (no match search was cut short).
-  std::uint64_t code(BufferedSource& input, HuffmanEncoder& coder, const HuffmanModel& model);
+  // prices from unless `fixed_prices` is given, up to the end of the input; returns
+  // how many text bytes it coded. Afterwards bound_bits() is the greedy bound over the
+  // same text, and bound_holds() whether it is one (no match search was cut short).
+  std::uint64_t code(BufferedSource& input, HuffmanEncoder& coder, const HuffmanModel& model,
+                     const HuffmanModel* fixed_prices = nullptr);
   std::uint64_t bound_bits() const { return bound_.bits(); }
   bool bound_holds() const { return !matches_.walk_cut(); }
 
@@ -84,6 +92,7 @@ class SmallParse {
   std::vector<std::uint16_t> step_distance_;
   std::vector<std::uint32_t> path_;
   SymbolPrices prices_;
+  const HuffmanModel* fixed_prices_ = nullptr;
 };
 
 }  // namespace lzh
