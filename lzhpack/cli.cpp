@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "lzhpack/encoder_choice.h"
 #include "lzhpack/file_stream.h"
 #include "platform/dos_file.h"
 
@@ -50,7 +51,8 @@ void put_back(const std::string& path, const OutputBefore& before) {
     platform::truncate_file(path, *before.length);
 }
 
-int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
+int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
+           lzh::Encoder encoder) {
   const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
   // "wb" would empty the message before it is read.
   if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
@@ -69,7 +71,7 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   // The text runs from skip_offset to the end; the codec refuses one of 2^32 bytes or
   // more before it writes anything.
   const lzh::Status status =
-      lzh::encode_stream(session, input, *length - *skip_offset, output, crc_mode);
+      lzh::encode_stream(session, input, *length - *skip_offset, output, crc_mode, {.encoder = encoder});
   const bool closed = output.close();
   return status == lzh::Status::ok && closed ? EXIT_SUCCEEDED : EXIT_FAILED;
 }
@@ -120,6 +122,10 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   const std::string_view mode = args[0];
   if (mode.size() != 1 || std::string_view("DEde").find(mode[0]) == std::string_view::npos)
     return EXIT_FAILED;
+  const bool encoding = mode[0] == 'E' || mode[0] == 'e';
+  // A wrong encoder name is refused before any file is opened.
+  const std::optional<lzh::Encoder> encoder = encoding ? chosen_encoder() : lzh::Encoder::exact;
+  if (!encoder) return EXIT_FAILED;
 
   FileSource input(platform::open_file(args[1], "r"));
   if (!input.is_open()) return EXIT_FAILED;
@@ -127,8 +133,7 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   lzh::SessionPtr session = make_session();
   if (!session) return EXIT_FAILED;
 
-  return mode[0] == 'E' || mode[0] == 'e' ? encode(args, input, *session)
-                                          : decode(args, input, *session);
+  return encoding ? encode(args, input, *session, *encoder) : decode(args, input, *session);
 }
 
 }  // namespace lzhpack

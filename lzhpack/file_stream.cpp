@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_file.h"
+
 namespace lzhpack {
 
 namespace {
@@ -72,6 +74,12 @@ std::size_t FileSource::read(std::uint8_t* data, std::size_t n) {
   return done;
 }
 
+bool FileSource::restart() {
+  if (file_ == nullptr || start_ < 0 || seek_to(file_, start_, SEEK_SET) != 0) return false;
+  pos_ = len_ = 0;
+  return true;
+}
+
 std::optional<std::uint64_t> FileSource::skip_lines(unsigned lines) {
   std::uint64_t skipped = 0;
   while (lines > 0) {
@@ -84,6 +92,9 @@ std::optional<std::uint64_t> FileSource::skip_lines(unsigned lines) {
     pos_ = end;
     if (found != nullptr) --lines;
   }
+  // The file stands past the buffered bytes. (When it cannot tell, restart() fails.)
+  const std::int64_t here = tell(file_);
+  start_ = here < 0 ? -1 : here - static_cast<std::int64_t>(len_ - pos_);
   return skipped;
 }
 
@@ -125,6 +136,12 @@ bool FileSink::rewrite_start(const std::uint8_t* data, std::size_t n) {
   if (seek_to(file_, 0, SEEK_SET) != 0 || !put(data, n) || seek_to(file_, 0, SEEK_END) != 0)
     failed_ = true;
   return !failed_;
+}
+
+bool FileSink::restart() {
+  if (failed_ || file_ == nullptr) return false;
+  len_ = 0;
+  return seek_to(file_, 0, SEEK_SET) == 0 && platform::truncate_stream(file_, 0);
 }
 
 bool FileSink::close() {

@@ -124,6 +124,10 @@ bool truncate_file(std::string_view dos_path, std::uint64_t size) {
   return truncate(host_path(dos_path).c_str(), static_cast<off_t>(size)) == 0;
 }
 
+bool truncate_stream(std::FILE* file, std::uint64_t size) {
+  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+}
+
 // A file system that cannot sync at all (some network and FUSE mounts answer EINVAL or
 // ENOTSUP) has taken the data all the same: refusing every write there would stop the
 // BBS for nothing. A real I/O error still fails.
