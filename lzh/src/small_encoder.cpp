@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "byte_buffers.h"
@@ -24,9 +26,9 @@ namespace lzh {
 
 namespace {
 
-// A text up to this long is parsed SMALL_PASSES times, to find the best prices, before
-// it is coded (the passes cost little there, and help a short text most: its model is
-// young for much of it).
+// A text up to this long is parsed SMALL_PASSES times in memory, and the smallest file
+// kept (the passes cost little there, and help a short text most: its model is young
+// for much of it).
 constexpr std::uint64_t SMALL_PASSES_UP_TO = 256 * 1024;
 constexpr int SMALL_PASSES = 4;
 
@@ -81,45 +83,50 @@ SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std
 // All the small encoder needs beyond the session, obtained at once.
 struct SmallStorage {
   SmallParse parse;
-  HuffmanModel ended;  // the model a pass ended with
-  HuffmanModel best;   // the prices that gave the smallest file so far
+  HuffmanModel ended;  // the model the latest pass ended with
+  // For a short text: the latest pass's file, and the smallest so far.
+  std::vector<std::uint8_t> pass_file, best_file;
 };
 
-// For a short text, the prices that give the smallest file: the live model's (false),
-// or (true) those in storage.best, the model one of SMALL_PASSES parses ended with, each
-// priced by the one before. The parses are only counted; `text` is back at its start.
-bool find_best_prices(Session& session, SmallStorage& storage, ByteSource& text, std::uint64_t text_size,
-                      bool crc_mode) {
-  bool fixed = false;
-  std::uint64_t best_size = 0;
+// A short text: SMALL_PASSES parses into memory, the first priced by the live model,
+// each further one by the model the pass before ended with; the smallest file is left
+// in storage.best_file. Nothing when memory for a file could not be had.
+std::optional<SmallFile> best_of_passes(Session& session, SmallStorage& storage, ByteSource& text,
+                                        std::uint64_t text_size, bool crc_mode) {
+  SmallFile best;
   for (int pass = 0; pass < SMALL_PASSES; ++pass) {
     if (pass > 0 && !text.restart()) break;
-    CountingSink counter;
-    const SmallFile file = write_small(session, storage.parse, text, text_size, counter, crc_mode,
+    storage.pass_file.clear();
+    VectorSink sink(storage.pass_file);
+    const SmallFile file = write_small(session, storage.parse, text, text_size, sink, crc_mode,
                                        pass == 0 ? nullptr : &storage.ended);
-    if (pass == 0 || file.size < best_size) {
-      best_size = file.size;
-      fixed = pass > 0;
-      if (fixed) storage.best = storage.ended;
+    if (file.status != Status::ok) return std::nullopt;
+    if (pass == 0 || file.size < best.size) {
+      best = file;
+      std::swap(storage.pass_file, storage.best_file);
     }
     storage.ended = session.model;
   }
-  text.restart();
-  return fixed;
+  return best;
 }
 
 // The small file, or the exact one when that is smaller; `text` and `out` can restart.
 Status write_smaller(Session& session, SmallStorage& storage, ByteSource& text, std::uint64_t text_size,
                      ByteSink& out, bool crc_mode, const EncodeOptions& exact) {
-  const bool fixed = text_size <= SMALL_PASSES_UP_TO && find_best_prices(session, storage, text, text_size, crc_mode);
-  const SmallFile small =
-      write_small(session, storage.parse, text, text_size, out, crc_mode, fixed ? &storage.best : nullptr);
-  if (small.status != Status::ok || small.surely_no_larger) return small.status;
-  // A source that could restart before the run but no longer can leaves the small file.
+  // A source that said it could restart but then cannot: with no file written yet,
+  // that fails like a sink; with the small file written, that file stays.
+  std::optional<SmallFile> small;
+  if (text_size <= SMALL_PASSES_UP_TO) {
+    small = best_of_passes(session, storage, text, text_size, crc_mode);
+    if (small && !out.write(storage.best_file.data(), storage.best_file.size())) return Status::write_failed;
+    if (!small && !text.restart()) return Status::write_failed;
+  }
+  if (!small) small = write_small(session, storage.parse, text, text_size, out, crc_mode, nullptr);
+  if (small->status != Status::ok || small->surely_no_larger) return small->status;
   if (!text.restart()) return Status::ok;
   CountingSink counter;
   const Status counted = encode_stream(session, text, text_size, counter, crc_mode, exact);
-  if (counted != Status::ok || counter.count >= small.size) return counted;
+  if (counted != Status::ok || counter.count >= small->size) return counted;
   if (!text.restart() || !out.restart()) return Status::write_failed;
   return encode_stream(session, text, text_size, out, crc_mode, exact);
 }
@@ -155,6 +162,10 @@ Status encode_small(Session& session, ByteSource& text, std::uint64_t text_size,
   std::vector<std::uint8_t> held_text, held_file;
   try {
     storage = std::make_unique<SmallStorage>();
+    if (text_size <= SMALL_PASSES_UP_TO) {
+      storage->pass_file.reserve(static_cast<std::size_t>(text_size + text_size / 4 + 64));
+      storage->best_file.reserve(storage->pass_file.capacity());
+    }
     if (!source_restarts) held_text.resize(static_cast<std::size_t>(text_size));
     // A file is never much larger than its text: literals cost 8 or 9 bits here.
     if (!sink_restarts) held_file.reserve(static_cast<std::size_t>(text_size + text_size / 4 + 64));
