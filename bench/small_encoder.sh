@@ -16,17 +16,8 @@
 #
 #   bench/small_encoder.sh              # REPEAT=3 bench/small_encoder.sh for a quicker run
 set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-repeat="${REPEAT:-5}"
-lzhpack="$top/build/release/lzhpack/lzhpack"
-
-if [ ! -x "$lzhpack" ]; then
-  cmake -S "$top" --preset release >/dev/null
-  cmake --build "$top/build/release" --target lzhpack >/dev/null
-fi
-for tool in gzip xz /usr/bin/time bc; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+tools="gzip xz /usr/bin/time bc"
+source "$(dirname "$0")/setup.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

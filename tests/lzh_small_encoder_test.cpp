@@ -137,18 +137,7 @@ TEST(SmallEncoder, ManyInputs) {
   std::mt19937 rng(98);
   for (int n = 0; n < 40; ++n) {
     const std::size_t size = rng() % (n < 20 ? 300 : 30000);
-    Bytes text;
-    switch (n % 4) {
-      case 0: text = random_bytes(size, rng()); break;
-      case 1: text = message_text(size, rng()); break;
-      case 2:  // few distinct bytes: long and overlapping matches
-        for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<std::uint8_t>(" ab"[rng() % 3]));
-        break;
-      default:  // pieces of text repeated at every distance the window allows
-        text = message_text(size / 2 + 1, rng());
-        for (std::size_t i = 0; text.size() < size; ++i) text.push_back(text[(rng() % 2048) % text.size()]);
-    }
-    check_small_file(text, "input " + std::to_string(n));
+    check_small_file(lzh_test::varied_text(n, size, rng), "input " + std::to_string(n));
   }
 }
 

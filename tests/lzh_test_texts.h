@@ -43,6 +43,24 @@ inline Bytes random_bytes(std::size_t size, unsigned seed) {
   return b;
 }
 
+// `size` bytes of one of four kinds, by `kind` modulo 4: random bytes, a message, few
+// distinct bytes (long and overlapping matches), or pieces of a message repeated at
+// every distance the window allows.
+inline Bytes varied_text(int kind, std::size_t size, std::mt19937& rng) {
+  Bytes text;
+  switch (kind % 4) {
+    case 0: text = random_bytes(size, rng()); break;
+    case 1: text = message_text(size, rng()); break;
+    case 2:
+      for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<std::uint8_t>(" ab"[rng() % 3]));
+      break;
+    default:
+      text = message_text(size / 2, rng());
+      while (!text.empty() && text.size() < size) text.push_back(text[(rng() % 2048) % text.size()]);
+  }
+  return text;
+}
+
 struct NamedText {
   const char* name;
   Bytes text;
