@@ -1,10 +1,12 @@
-// lzhpack_fixture.h - running the built lzhpack, and the texts and compressed files the
+// lzhpack_fixture.h - running the built lzhpack (with the encoder LZHPACK_ENCODER
+// chooses), and the texts and compressed files the
 // end-to-end tests give it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +17,25 @@
 namespace lzhpack_test {
 
 using test_support::Limit;
+
+// Sets LZHPACK_ENCODER for one scope (null: removes it), for the programs started in it.
+class EncoderVariable {
+ public:
+  explicit EncoderVariable(const char* value) { set(value); }
+  ~EncoderVariable() { set(nullptr); }
+  EncoderVariable(const EncoderVariable&) = delete;
+  EncoderVariable& operator=(const EncoderVariable&) = delete;
+
+ private:
+  static void set(const char* value) {
+#ifdef _WIN32
+    _putenv_s("LZHPACK_ENCODER", value != nullptr ? value : "");  // "" removes it there
+#else
+    if (value != nullptr) setenv("LZHPACK_ENCODER", value, 1);
+    else unsetenv("LZHPACK_ENCODER");
+#endif
+  }
+};
 
 inline int lzhpack(const std::vector<std::string>& args, const std::string& dir,
                    const std::vector<Limit>& limits = {}) {

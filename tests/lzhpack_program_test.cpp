@@ -2,7 +2,6 @@
 // statuses, which files exist after each failure, and the exact compressed bytes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -180,25 +179,6 @@ TEST(Lzhpack, RoundTripsAfterSkippedLines) {
 }
 
 // ---- The encoder that LZHPACK_ENCODER chooses -----------------------------------------
-
-// Sets LZHPACK_ENCODER for one scope (null: removes it), for the programs started in it.
-class EncoderVariable {
- public:
-  explicit EncoderVariable(const char* value) { set(value); }
-  ~EncoderVariable() { set(nullptr); }
-  EncoderVariable(const EncoderVariable&) = delete;
-  EncoderVariable& operator=(const EncoderVariable&) = delete;
-
- private:
-  static void set(const char* value) {
-#ifdef _WIN32
-    _putenv_s("LZHPACK_ENCODER", value != nullptr ? value : "");  // "" removes it there
-#else
-    if (value != nullptr) setenv("LZHPACK_ENCODER", value, 1);
-    else unsetenv("LZHPACK_ENCODER");
-#endif
-  }
-};
 
 TEST(Lzhpack, EncoderFromTheEnvironment) {
   TempDir dir;
