@@ -3,16 +3,16 @@
 # it costs, beside gzip -9 and xz -6 on the same inputs.
 #
 # Sizes, in total over each set of inputs: a corpus of BBS-sized messages (made by
-# make_corpus.sh: 2 to 20 KB pieces with CR LF line ends), its pieces of 5 KB or less,
-# the vim help text (all of vim-runtime's doc/*.txt in one file) and a binary
-# (/usr/bin/gdb, or the lzhpack program itself). Every small file is expanded and
-# compared with its text, and none may be larger than the exact encoder's file (the
-# script fails otherwise).
+# make_corpus.sh: 2 to 20 KB pieces with CR LF line ends), each kind of source in it,
+# its pieces of 5 KB or less, the vim help text (all of vim-runtime's doc/*.txt in one
+# file) and a binary (/usr/bin/gdb, or the lzhpack program itself). Every small file is
+# expanded and compared with its text, and none may be larger than the exact encoder's
+# file (the script fails otherwise).
 #
 # Speed on the vim text: the four commands run in turn, REPEAT rounds (default 5), and
 # each one's median time is taken, so that other work on the machine falls on all of
-# them alike. Peak resident memory of the small encoder on the vim text and on a text
-# of 100 MB.
+# them alike; the same for both encoders over the whole corpus, one run per message.
+# Peak resident memory of both encoders on a text of 1 MB and on one of 200 MB.
 #
 #   bench/small_encoder.sh              # REPEAT=3 bench/small_encoder.sh for a quicker run
 set -euo pipefail
@@ -24,10 +24,15 @@ trap 'rm -rf "$work"' EXIT
 
 # ---- Inputs ------------------------------------------------------------------------------
 
+kinds="changelog copyright manual vim"
 mkdir -p "$work/corpus" "$work/short" "$work/vim" "$work/binary"
 "$top/bench/make_corpus.sh" "$work/corpus" 400 2>/dev/null
 for f in "$work/corpus"/*.txt; do
   (($(stat -c %s "$f") <= 5120)) && cp "$f" "$work/short/"
+done
+for kind in $kinds; do
+  mkdir -p "$work/kind-$kind"
+  cp "$work/corpus/$kind"-*.txt "$work/kind-$kind/"
 done
 cat /usr/share/vim/vim*/doc/*.txt >"$work/vim/vim.txt"
 if [ -f /usr/bin/gdb ]; then cp /usr/bin/gdb "$work/binary/gdb"; else cp "$lzhpack" "$work/binary/lzhpack"; fi
@@ -63,6 +68,7 @@ echo "| inputs                 | files | text       | exact      | small      | 
 echo "|                        |       |            |            |            |            |            | total  | worst  |"
 echo "|------------------------|-------|------------|------------|------------|------------|------------|--------|--------|"
 sizes corpus "BBS messages 2-20 KB"
+for kind in $kinds; do sizes "kind-$kind" "  of them: $kind"; done
 sizes short "the messages <= 5 KB"
 sizes vim "vim help text"
 sizes binary "$(ls "$work/binary")"
@@ -98,13 +104,43 @@ done
 ratio=$(echo "$(median "${times[gzip]}") / $(median "${times[small]}")" | bc -l)
 printf '\nsmall against gzip -9: %.2f times its speed (target: at least 0.5)\n' "$ratio"
 
+# ---- Speed over the corpus: one run of lzhpack per message ---------------------------------
+
+for f in "$work/corpus"/*.txt; do { echo "header line"; cat "$f"; } >"$f.lzin"; done
+corpus_run() {
+  local f
+  for f in "$work/corpus"/*.lzin; do LZHPACK_ENCODER=$1 "$lzhpack" E "$f" "$work/out" 1; done
+}
+declare -A corpus_times
+for ((i = 0; i < repeat; ++i)); do
+  for cmd in small exact; do
+    start=$(now)
+    corpus_run "$cmd"
+    corpus_times[$cmd]+="$(echo "$(now) - $start" | bc -l) "
+  done
+done
+small_t=$(median "${corpus_times[small]}") exact_t=$(median "${corpus_times[exact]}")
+echo
+printf 'The corpus, one lzhpack E per message (median of %d rounds): small %.3f s, exact %.3f s (%.2f times)\n' \
+  "$repeat" "$small_t" "$exact_t" "$(echo "$small_t / $exact_t" | bc -l)"
+
 # ---- Peak memory -----------------------------------------------------------------------------
 
-big="$work/big"
-echo "header line" >"$big"
-while (($(stat -c %s "$big") < 100000000)); do cat "$in" >>"$big"; done
-truncate -s 100000000 "$big"
-peak_kib() { LZHPACK_ENCODER=small /usr/bin/time -f %M -o "$work/rss" "$lzhpack" E "$1" "$work/out" 1; cat "$work/rss"; }
+# The vim text again and again, cut to `bytes` after the header line.
+text_of() {
+  local bytes=$1 file=$2
+  echo "header line" >"$file"
+  while (($(stat -c %s "$file") < bytes + 12)); do cat "$in" >>"$file"; done
+  truncate -s $((bytes + 12)) "$file"
+}
+text_of 1000000 "$work/1mb"
+text_of 200000000 "$work/200mb"
+peak_kib() { LZHPACK_ENCODER=$1 /usr/bin/time -f %M -o "$work/rss" "$lzhpack" E "$2" "$work/out" 1; cat "$work/rss"; }
 echo
-echo "Peak resident memory of the small encoder: $(peak_kib "$work/vim.lzin") KiB on the vim text," \
-  "$(peak_kib "$big") KiB on 100 MB (target: at most 32768 KiB)"
+echo "Peak resident memory (KiB; target for small: at most 32768 KiB at any size)"
+echo
+echo "| text   | exact | small |"
+echo "|--------|-------|-------|"
+for size in 1mb 200mb; do
+  printf '| %-6s | %5d | %5d |\n' "$size" "$(peak_kib exact "$work/$size")" "$(peak_kib small "$work/$size")"
+done

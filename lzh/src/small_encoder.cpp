@@ -55,9 +55,10 @@ struct SmallFile {
   bool surely_no_larger = false;  // than the exact encoder's file for the same text
 };
 
-// Writes the small encoder's file, priced from the live model or from `fixed_prices`.
+// Writes the small encoder's file, priced from the live model or from `fixed_prices`;
+// the bound comes from this parse, or with `find_bound` false from the one before.
 SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std::uint64_t text_size,
-                      ByteSink& out, bool crc_mode, const HuffmanModel* fixed_prices) {
+                      ByteSink& out, bool crc_mode, const HuffmanModel* fixed_prices, bool find_bound) {
   SmallFile file;
   CountingSink counted(&out);
   BufferedSink sink(counted, session.out_buffer);
@@ -69,7 +70,7 @@ SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std
   }
   session.model.huff_start();
   HuffmanEncoder coder(session.model, crc, sink);
-  const std::uint64_t coded = parse.code(input, coder, session.model, fixed_prices);
+  const std::uint64_t coded = parse.code(input, coder, session.model, fixed_prices, find_bound);
   coder.encode_end();
   file.status = coder.failed() ? Status::write_failed : put_file_end(sink, crc, crc_mode);
   file.size = counted.count;
@@ -99,7 +100,7 @@ std::optional<SmallFile> best_of_passes(Session& session, SmallStorage& storage,
     storage.pass_file.clear();
     VectorSink sink(storage.pass_file);
     const SmallFile file = write_small(session, storage.parse, text, text_size, sink, crc_mode,
-                                       pass == 0 ? nullptr : &storage.ended);
+                                       pass == 0 ? nullptr : &storage.ended, pass == 0);
     if (file.status != Status::ok) return std::nullopt;
     if (pass == 0 || file.size < best.size) {
       best = file;
@@ -121,7 +122,7 @@ Status write_smaller(Session& session, SmallStorage& storage, ByteSource& text, 
     if (small && !out.write(storage.best_file.data(), storage.best_file.size())) return Status::write_failed;
     if (!small && !text.restart()) return Status::write_failed;
   }
-  if (!small) small = write_small(session, storage.parse, text, text_size, out, crc_mode, nullptr);
+  if (!small) small = write_small(session, storage.parse, text, text_size, out, crc_mode, nullptr, true);
   if (small->status != Status::ok || small->surely_no_larger) return small->status;
   if (!text.restart()) return Status::ok;
   CountingSink counter;

@@ -43,7 +43,7 @@ void SmallParse::find_up_to(std::uint64_t end) {
     const int limit = static_cast<int>(std::min<std::uint64_t>(LOOKAHEAD_SIZE, filled_ - searched_));
     Match* const found = match_pool_.data() + list_first_[k];
     const int count = matches_.insert(searched_, at(searched_), limit, found);
-    bound_.offer(searched_, *at(searched_), found, count);
+    if (find_bound_) bound_.offer(searched_, *at(searched_), found, count);
     list_first_[k + 1] = list_first_[k] + static_cast<std::uint32_t>(count);
   }
 }
@@ -101,8 +101,9 @@ std::uint64_t SmallParse::parse_and_code(std::uint64_t start, std::uint64_t end,
 }
 
 std::uint64_t SmallParse::code(BufferedSource& input, HuffmanEncoder& coder, const HuffmanModel& model,
-                               const HuffmanModel* fixed_prices) {
+                               const HuffmanModel* fixed_prices, bool find_bound) {
   input_ = &input;
+  find_bound_ = find_bound;
   fixed_prices_ = fixed_prices;
   if (fixed_prices != nullptr) prices_.read(*fixed_prices);
   matches_.reset();
@@ -117,7 +118,7 @@ std::uint64_t SmallParse::code(BufferedSource& input, HuffmanEncoder& coder, con
     const int limit = static_cast<int>(std::min<std::uint64_t>(LOOKAHEAD_SIZE, filled_ - pos));
     matches_.insert(pos, at(pos), limit, unused);
   }
-  bound_.start(LOOKAHEAD_SIZE);
+  if (find_bound) bound_.start(LOOKAHEAD_SIZE);
   list_start_ = searched_ = LOOKAHEAD_SIZE;
   list_first_[0] = 0;
 

@@ -47,8 +47,10 @@ class SmallParse {
   // prices from unless `fixed_prices` is given, up to the end of the input; returns
   // how many text bytes it coded. Afterwards bound_bits() is the greedy bound over the
   // same text, and bound_holds() whether it is one (no match search was cut short).
+  // With `find_bound` false the bound is left as an earlier parse found it: a parse of
+  // the same text again, priced otherwise, has the same bound.
   std::uint64_t code(BufferedSource& input, HuffmanEncoder& coder, const HuffmanModel& model,
-                     const HuffmanModel* fixed_prices = nullptr);
+                     const HuffmanModel* fixed_prices, bool find_bound);
   std::uint64_t bound_bits() const { return bound_.bits(); }
   bool bound_holds() const { return !matches_.walk_cut(); }
 
@@ -84,6 +86,7 @@ class SmallParse {
   std::vector<std::uint32_t> list_first_;
   std::uint64_t list_start_ = 0;
   std::uint64_t searched_ = 0;
+  bool find_bound_ = true;
 
   // The shortest path: cost to reach each position of the round, and the step that
   // reaches it (length 1 for a literal) with its distance.
