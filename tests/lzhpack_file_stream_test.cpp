@@ -77,6 +77,41 @@ TEST(FileSource, LengthPastFourGiBAndReadingGoesOn) {
   EXPECT_EQ(std::string(next, next + sizeof next), std::string("rest\0\0", 6));
 }
 
+// The small encoder reads a text twice: a restart goes back to the end of the skipped
+// lines, counts from there, and still stops at the length taken, though the file grew.
+TEST(FileSource, RestartGoesBackToWhereTheTextBegins) {
+  TempDir dir;
+  const std::string text = "text\r\n" + std::string(2 * BLOCK_SIZE + 3, 't');
+  write_file(dir / "in", "skipped\n" + text);
+  FileSource source(platform::open_file(dir / "in", "r"));
+  ASSERT_TRUE(source.skip_lines(1));
+  ASSERT_TRUE(source.length());
+  {
+    FileSink more(platform::open_host_file(dir / "in", "a"));
+    ASSERT_TRUE(more.write(bytes("later"), 5));
+  }
+  for (std::size_t piece : {std::size_t{7}, 3 * BLOCK_SIZE}) {
+    EXPECT_EQ(read_rest(source, piece), text) << "reads of " << piece;
+    EXPECT_EQ(source.position(), 8 + text.size());
+    ASSERT_TRUE(source.restart());
+    EXPECT_EQ(source.position(), 8u);
+  }
+}
+
+// A restart empties the file; then it is written as if new.
+TEST(FileSink, RestartEmptiesTheFile) {
+  TempDir dir;
+  {
+    FileSink sink(platform::open_file(dir / "out", "w"));
+    ASSERT_TRUE(sink.write(bytes("first try"), 9));
+    ASSERT_TRUE(sink.restart());
+    ASSERT_TRUE(sink.write(bytes("CRsecond"), 8));
+    ASSERT_TRUE(sink.rewrite_start(bytes("ok"), 2));
+    EXPECT_TRUE(sink.close());
+  }
+  EXPECT_EQ(read_file(dir / "out"), "oksecond");
+}
+
 TEST(FileSink, KeepsOrderOverSmallAndLargeWritesAndRewritesItsStart) {
   TempDir dir;
   std::string expected;
