@@ -9,17 +9,8 @@
 #
 #   bench/compare.sh                    # REPEAT=3 bench/compare.sh for a quicker run
 set -euo pipefail
-top="$(cd "$(dirname "$0")/.." && pwd)"
-repeat="${REPEAT:-5}"
-lzhpack="$top/build/release/lzhpack/lzhpack"
-
-if [ ! -x "$lzhpack" ]; then
-  cmake -S "$top" --preset release >/dev/null
-  cmake --build "$top/build/release" --target lzhpack >/dev/null
-fi
-for tool in gzip zstd xz /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+tools="gzip zstd xz /usr/bin/time"
+source "$(dirname "$0")/setup.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,5 +1,6 @@
 // lzh_bench.cpp - compress and expand speed of the codec in memory, on text and on
-// random bytes. Figures are bytes of uncompressed text per second.
+// random bytes, and of both encoders on message-sized pieces of the text. Figures are
+// bytes of uncompressed text per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,16 +66,21 @@ class CountingSink final : public lzh::ByteSink {
  public:
   bool write(const std::uint8_t*, std::size_t n) override { count += n; return true; }
   bool rewrite_start(const std::uint8_t*, std::size_t) override { return true; }
+  bool restart() override {  // the small encoder may write the exact file over its own
+    count = 0;
+    return true;
+  }
   std::size_t count = 0;
 };
 
-void compress(benchmark::State& state, const Bytes& input) {
+void compress(benchmark::State& state, const Bytes& input, lzh::Encoder encoder = lzh::Encoder::exact) {
   auto session = lzh::new_session();
   std::size_t size = 0;
   for (auto _ : state) {
     lzh::SpanSource source(input);
     CountingSink sink;
-    if (lzh::encode_stream(*session, source, input.size(), sink, true) != lzh::Status::ok) state.SkipWithError("encode");
+    if (lzh::encode_stream(*session, source, input.size(), sink, true, {.encoder = encoder}) != lzh::Status::ok)
+      state.SkipWithError("encode");
     size = sink.count;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
@@ -93,12 +99,38 @@ void expand(benchmark::State& state, const Bytes& input) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// Both encoders through the in-memory API, a message at a time: 400 pieces of 10 KB of
+// the text, as a BBS that links the library would compress its outgoing mail.
+void compress_messages(benchmark::State& state, lzh::Encoder encoder) {
+  constexpr std::size_t PIECE = 10 * 1024, PIECES = 400;
+  const Bytes& all = text();
+  const std::size_t pieces = std::min(PIECES, all.size() / PIECE);
+  std::size_t size = 0;
+  for (auto _ : state) {
+    size = 0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      Bytes out;
+      const std::span<const std::uint8_t> piece(all.data() + i * PIECE, PIECE);
+      if (lzh::compress(piece, true, out, {.encoder = encoder}) != lzh::Status::ok) state.SkipWithError("encode");
+      size += out.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pieces * PIECE));
+  state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(pieces * PIECE);
+}
+
 void BM_compress_text(benchmark::State& s) { compress(s, text()); }
+void BM_compress_text_small(benchmark::State& s) { compress(s, text(), lzh::Encoder::small); }
+void BM_compress_messages(benchmark::State& s) { compress_messages(s, lzh::Encoder::exact); }
+void BM_compress_messages_small(benchmark::State& s) { compress_messages(s, lzh::Encoder::small); }
 void BM_expand_text(benchmark::State& s) { expand(s, text()); }
 void BM_compress_random(benchmark::State& s) { compress(s, random_bytes()); }
 void BM_expand_random(benchmark::State& s) { expand(s, random_bytes()); }
 
 BENCHMARK(BM_compress_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compress_text_small)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compress_messages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compress_messages_small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_expand_text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compress_random)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_expand_random)->Unit(benchmark::kMillisecond);

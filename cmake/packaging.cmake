@@ -5,8 +5,9 @@
 # stripped, their man pages gzip-compressed in /usr/share/man/man1, the copyright file
 # and the changelog in /usr/share/doc/bbs-tools, and the library dependencies that
 # dpkg-shlibdeps finds in the programs (the build stops when it is missing rather than
-# writing a package without them). Every install rule without a COMPONENT of its own
-# lands in `programs` (CMAKE_INSTALL_DEFAULT_COMPONENT_NAME, set in CMakeLists.txt).
+# writing a package without them); a cross build's static programs depend on nothing.
+# Every install rule without a COMPONENT of its own lands in `programs`
+# (CMAKE_INSTALL_DEFAULT_COMPONENT_NAME, set in CMakeLists.txt).
 #
 # Another package is one more component: give its install rules COMPONENT <name>, then
 # here call bbs_debian_package(<name> <package-name> <summary> <description>) and set
@@ -43,11 +44,25 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Before each package is built: dpkg-shlibdeps must be there; then the man pages and the
-# changelog are compressed in the staging tree, as Debian ships them.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/require-shlibdeps.cmake
-                            ${CMAKE_CURRENT_LIST_DIR}/debian/compress-docs.cmake)
+# Before each package is built: dpkg-shlibdeps must be there (native builds); then the man
+# pages and the changelog are compressed in the staging tree, as Debian ships them.
+if(BBS_DEBIAN_ARCHITECTURE)
+  # A cross build (cmake/debian-cross.cmake) names its Debian architecture, which every
+  # package of it takes. Its programs are linked statically, so they depend on no library,
+  # and dpkg-shlibdeps, which cannot look into another architecture's libraries, is not
+  # run. liblzh-dev is made too: its static library is of that architecture.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BBS_DEBIAN_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/compress-docs.cmake)
+  # Static on purpose: lintian is told so, in the package itself.
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/static-lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME bbs-tools
+          COMPONENT programs)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/require-shlibdeps.cmake
+                              ${CMAKE_CURRENT_LIST_DIR}/debian/compress-docs.cmake)
+endif()
 
 # The changelog is written by hand; its latest entry must name the version being built.
 set(bbs_changelog ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)

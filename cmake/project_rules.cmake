@@ -16,6 +16,14 @@ function(bbs_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
+# 64-bit file offsets on every target, the 32-bit ones (armhf) included, for all code
+# built here alike. Without them a 32-bit build can neither open nor measure a file of
+# 2 GiB or more, its seeks wrap at 4 GiB, and reading a directory fails as soon as the
+# file system hands out 64-bit entry positions or inode numbers (ext4 under a 64-bit
+# kernel, XFS, btrfs, NFS): a name in another letter case is then never found. A no-op
+# where off_t has 64 bits already.
+add_compile_definitions(_FILE_OFFSET_BITS=64)
+
 # bbs_public_headers(TARGET HEADERS header...): what other targets may include of the
 # module in this folder, and nothing more. The listed headers are linked into a folder of
 # the build tree, interface/TARGET/MODULE/ (MODULE: this folder's name), and that folder's

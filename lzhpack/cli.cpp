@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "encoder_choice.h"
 #include "lzhpack/file_stream.h"
 #include "platform/dos_file.h"
 #include "platform/locked_append.h"
@@ -37,7 +38,8 @@ void empty_output(const std::string& path) {
   platform::open_host_file(path, "w");   // opened for writing, and closed at once
 }
 
-int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
+int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
+           lzh::Encoder encoder) {
   const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
   // "wb" would empty the message before it is read.
   if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
@@ -59,7 +61,7 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   // The text runs from skip_offset to the end; the codec refuses one of 2^32 bytes or
   // more before it writes anything.
   const lzh::Status status =
-      lzh::encode_stream(session, input, *length - *skip_offset, output, crc_mode);
+      lzh::encode_stream(session, input, *length - *skip_offset, output, crc_mode, {.encoder = encoder});
   const bool closed = output.close();
   // A text cut short while it was read: the length field promises bytes the code lacks.
   if (status == lzh::Status::ok && input.position() != *length) {
@@ -116,6 +118,10 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   const std::string_view mode = args[0];
   if (mode.size() != 1 || std::string_view("DEde").find(mode[0]) == std::string_view::npos)
     return EXIT_FAILED;
+  const bool encoding = mode[0] == 'E' || mode[0] == 'e';
+  // A wrong encoder name is refused before any file is opened.
+  const std::optional<lzh::Encoder> encoder = encoding ? chosen_encoder() : lzh::Encoder::exact;
+  if (!encoder) return EXIT_FAILED;
 
   FileSource input(platform::open_file(args[1], "r"));
   if (!input.is_open()) return EXIT_FAILED;
@@ -123,8 +129,7 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   lzh::SessionPtr session = make_session();
   if (!session) return EXIT_FAILED;
 
-  return mode[0] == 'E' || mode[0] == 'e' ? encode(args, input, *session)
-                                          : decode(args, input, *session);
+  return encoding ? encode(args, input, *session, *encoder) : decode(args, input, *session);
 }
 
 int run(std::span<const std::string_view> args) { return run(args, lzh::new_session); }

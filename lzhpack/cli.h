@@ -3,6 +3,8 @@
 //   lzhpack E input output skip-count [crc-flag]   compress input, less its first lines
 //   lzhpack D input output [crc-flag]              expand input onto the end of output
 //
+// The environment variable LZHPACK_ENCODER chooses E's encoder: "exact" (also when unset
+// or empty) or "small"; any other value is refused (status 1) before a file is opened.
 // The mode letter may be lower case. The CRC flag is on when its first character is "1",
 // and it is read only when it is the last argument (five arguments for E, four for D).
 // The exit status is 0 on success and 1 on every failure; nothing is printed. The order

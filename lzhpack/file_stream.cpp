@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_file.h"
+
 namespace lzhpack {
 
 namespace {
@@ -75,6 +77,15 @@ std::size_t FileSource::read(std::uint8_t* data, std::size_t n) {
   return done;
 }
 
+bool FileSource::restart() {
+  // The file is read from its start on, so the bytes fetched are its position.
+  if (!file_.is_open() || seek_to(file_.get(), static_cast<std::int64_t>(start_), SEEK_SET) != 0)
+    return false;
+  pos_ = len_ = 0;
+  fetched_ = start_;
+  return true;
+}
+
 std::optional<std::uint64_t> FileSource::skip_lines(unsigned lines) {
   std::uint64_t skipped = 0;
   while (lines > 0) {
@@ -87,6 +98,7 @@ std::optional<std::uint64_t> FileSource::skip_lines(unsigned lines) {
     pos_ = end;
     if (found != nullptr) --lines;
   }
+  start_ = position();
   return skipped;
 }
 
@@ -129,6 +141,12 @@ bool FileSink::rewrite_start(const std::uint8_t* data, std::size_t n) {
       seek_to(file_.get(), 0, SEEK_END) != 0)
     failed_ = true;
   return !failed_;
+}
+
+bool FileSink::restart() {
+  if (failed_ || !file_.is_open()) return false;
+  len_ = 0;
+  return seek_to(file_.get(), 0, SEEK_SET) == 0 && platform::truncate_stream(file_.get(), 0);
 }
 
 bool FileSink::close() {

@@ -39,6 +39,9 @@ class FileSource final : public lzh::ByteSource {
   std::uint64_t position() const { return fetched_ - (len_ - pos_); }
 
   std::size_t read(std::uint8_t* data, std::size_t n) override;
+  // Goes back to where the reading began: the file's start, or the end of the lines
+  // skip_lines() skipped.
+  bool restart() override;
 
   // Reads past the next `lines` line feeds (0x0A), each included; a CR is an ordinary
   // byte of its line. Returns the number of bytes read, or nullopt when the input ends
@@ -55,6 +58,7 @@ class FileSource final : public lzh::ByteSource {
   std::size_t pos_ = 0, len_ = 0;
   std::uint64_t fetched_ = 0;                     // bytes read from the file
   std::optional<std::uint64_t> limit_;            // set by length()
+  std::uint64_t start_ = 0;                       // where restart() goes back to
 };
 
 class FileSink final : public lzh::ByteSink {
@@ -71,6 +75,9 @@ class FileSink final : public lzh::ByteSink {
   // Writes out what is buffered, overwrites the file's first n bytes and goes back to
   // its end. Meant for a file opened for writing ("w"), whose start is this run's start.
   bool rewrite_start(const std::uint8_t* data, std::size_t n) override;
+  // Empties the file, as it was when opened for writing; false for a file that cannot
+  // be cut (a device).
+  bool restart() override;
 
   // Flushes and closes the file; false when this or any earlier write failed.
   bool close();

@@ -18,6 +18,10 @@ OUTPUT_FILE. The mode letter may be lower case. A last argument beginning
 with 1 adds (E) or checks (D) a CRC-16 word; both ends must agree. It prints
 nothing; exit status 0 on success, 1 on every failure.
 
+LZHPACK_ENCODER=small makes E write smaller files in the same format, at
+several times the CPU time (exact, the default, writes the format's own);
+any other value is refused.
+
   --help      show this text
   --version   show the version
 

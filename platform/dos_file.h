@@ -91,6 +91,10 @@ bool remove_host_file(const std::string& host_path);
 // Cuts an existing file back to `size` bytes.
 bool truncate_file(std::string_view dos_path, std::uint64_t size);
 
+// Cuts the file an open stream writes back to `size` bytes (the stream's buffer must be
+// empty); false when it cannot be cut, as a device or a pipe cannot.
+bool truncate_stream(std::FILE* file, std::uint64_t size);
+
 // Flushes the stream and forces its data to the disk (fflush + fsync).
 bool flush_to_disk(std::FILE* file);
 

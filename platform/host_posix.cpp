@@ -264,6 +264,10 @@ bool truncate_file(std::string_view dos_path, std::uint64_t size) {
   return path && truncate(path->c_str(), static_cast<off_t>(size)) == 0;
 }
 
+bool truncate_stream(std::FILE* file, std::uint64_t size) {
+  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+}
+
 bool flush_to_disk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
   return !sync_failed(fsync(fileno(file)));

@@ -260,6 +260,11 @@ bool truncate_file(std::string_view dos_path, std::uint64_t size) {
   return ok;
 }
 
+bool truncate_stream(std::FILE* file, std::uint64_t size) {
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<__int64>::max())) return false;
+  return _chsize_s(_fileno(file), static_cast<__int64>(size)) == 0;
+}
+
 bool flush_to_disk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));

@@ -37,7 +37,10 @@ bool LockedAppend::open(std::string_view dos_path) {
     }
     path_ = std::move(*path);
     fd_ = fd;
-    created_ = created;
+    // Another run may have taken the lock between this run's creating the file and its
+    // locking it, and appended: the file is then that run's too, and a take-back cuts it
+    // back instead of removing it.
+    created_ = created && size == 0;
     regular_ = regular;
     old_size_ = regular ? size : 0;
     return true;

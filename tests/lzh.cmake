@@ -11,6 +11,7 @@ bbs_add_test(lzh_huffman_test SOURCES lzh_huffman_test.cpp LIBS lzh_internals)
 bbs_add_test(lzh_dictionary_test SOURCES lzh_dictionary_test.cpp LIBS lzh_internals)
 bbs_add_test(lzh_stream_test SOURCES lzh_stream_test.cpp LIBS lzh_internals lzh_reference)
 target_compile_definitions(lzh_stream_test PRIVATE LZH_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden")
+bbs_add_test(lzh_small_encoder_test SOURCES lzh_small_encoder_test.cpp LIBS lzh_internals)
 
 # Not a test: makes a golden file from a text with the transcription (run by hand).
 add_executable(lzh_make_golden lzh_make_golden.cpp)

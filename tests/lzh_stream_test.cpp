@@ -13,12 +13,15 @@
 #include "memory_streams.h"
 #include "tests/lzh_reference.h"
 #include "tests/lzh_test_streams.h"
+#include "tests/lzh_test_texts.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using lzh::Status;
 using lzh_test::bytes;
+using lzh_test::message_text;
+using lzh_test::random_bytes;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes compressed(const Bytes& text, bool crc_mode) {
@@ -35,34 +38,6 @@ Expanded expanded(const Bytes& code, bool crc_mode) {
   Expanded e{Status::ok, {}};
   e.status = lzh::expand(code, crc_mode, e.text);
   return e;
-}
-
-// Text of the kind the tool carries: a message with routing lines and a body.
-Bytes message_text(std::size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  const char* words[] = {"the", "station", "at", "BBS", "forward", "message", "packet", "radio",
-                         "de", "F5KTR", "73", "info", "file", "will", "be", "sent", "tonight",
-                         "on", "144.675", "MHz", "please", "QSL", "via", "bureau", "and"};
-  std::string s = "SP F6ABC @ F6XYZ.FRA.EU < F1DEF $12345_F6XYZ\nRe:/INFO 003\n";
-  for (int i = 0; i < 5; ++i) s += "R:261203/0942Z @:F6XYZ.FRA.EU #:1234" + std::to_string(i) + " [Ville] $:12345\n";
-  while (s.size() < size) {
-    int line = 0;
-    while (line < 60) {
-      const std::string w = words[rng() % 25];
-      s += w + " ";
-      line += static_cast<int>(w.size()) + 1;
-    }
-    s += "\n";
-  }
-  s.resize(size);
-  return bytes(s);
-}
-
-Bytes random_bytes(std::size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  Bytes b(size);
-  for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-  return b;
 }
 
 TEST(Stream, ExactFiles) {
@@ -101,26 +76,7 @@ TEST(Stream, SkipLines) {
 // A table of inputs, both CRC modes: the library writes what the transcription writes,
 // and expands it back.
 TEST(Stream, RoundTripsAgreeWithTheTranscription) {
-  struct Case { const char* name; Bytes text; };
-  std::vector<Case> cases = {
-      {"1 byte", bytes("x")},
-      {"59 bytes", message_text(59, 1)},
-      {"60 bytes", message_text(60, 2)},
-      {"61 bytes", message_text(61, 3)},
-      {"run of one byte", Bytes(5000, 'a')},
-      {"run of zeros", Bytes(3000, 0)},
-      {"spaces then text", bytes(std::string(70, ' ') + "hello  world" + std::string(2100, ' ') + "end")},
-      {"random", random_bytes(20000, 4)},
-      {"message text past rebuilds", message_text(400000, 5)},
-  };
-  std::string crlf_text = test_support::crlf("line one\nline two\n\nthe rest of the text\n");
-  for (unsigned skip : {1u, 2u, 3u}) {
-    const Bytes all = bytes(crlf_text);
-    const std::int64_t off = lzh::skip_lines(all, skip);
-    ASSERT_GE(off, 0);
-    cases.push_back({"crlf after skipped lines", Bytes(all.begin() + off, all.end())});
-  }
-  for (const Case& c : cases) {
+  for (const lzh_test::NamedText& c : lzh_test::round_trip_table()) {
     for (bool crc_mode : {false, true}) {
       const Bytes file = compressed(c.text, crc_mode);
       ASSERT_EQ(file, lzh_reference::compress(c.text, crc_mode)) << c.name << " crc " << crc_mode;
@@ -135,17 +91,7 @@ TEST(Stream, ManyInputsAgreeWithTheTranscription) {
   std::mt19937 rng(99);
   for (int n = 0; n < 60; ++n) {
     const std::size_t size = rng() % (n < 30 ? 300 : 30000);
-    Bytes text;
-    switch (n % 4) {
-      case 0: text = random_bytes(size, rng()); break;
-      case 1: text = message_text(size, rng()); break;
-      case 2:  // few distinct bytes: long and overlapping matches
-        for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<std::uint8_t>(" ab"[rng() % 3]));
-        break;
-      default:  // pieces of text repeated at every distance the window allows
-        text = message_text(size / 2, rng());
-        for (std::size_t i = 0; text.size() < size; ++i) text.push_back(text[(rng() % 2048) % text.size()]);
-    }
+    const Bytes text = lzh_test::varied_text(n, size, rng);
     const bool crc_mode = n % 2;
     const Bytes file = compressed(text, crc_mode);
     ASSERT_EQ(file, lzh_reference::compress(text, crc_mode)) << n;

@@ -128,21 +128,25 @@ TEST(Links, OutputsAreTheFilesTheLinksName) {
 
 // Another process cuts the input short once the encoder is under way: the length field
 // would promise more text than the code holds, so the run fails and leaves the output
-// empty.
+// empty. The small encoder, which may read the text a second time, fails alike.
 TEST(ShrinkingInput, FailsAndLeavesTheOutputEmpty) {
-  TempDir dir;
-  write_file(dir / "in", "line\n" + random_bytes(8'000'000, 5));
-  test_support::ChildProcess run(LZHPACK_PATH, {"E", "in", "out", "1"}, dir.path().string());
-  // The output grows once the encoder has read its first blocks.
-  ASSERT_TRUE(wait_for([&] { return size_of(dir / "out") > 0; }));
-  std::error_code ec;
-  std::filesystem::resize_file(dir / "in", 1000, ec);
-  if (ec) GTEST_SKIP() << "cannot cut short a file that is open here: " << ec.message();
-  RunResult result = run.wait();
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(read_file(dir / "out"), "");
+  for (const char* encoder : {"exact", "small"}) {
+    SCOPED_TRACE(encoder);
+    EncoderVariable variable(encoder);
+    TempDir dir;
+    write_file(dir / "in", "line\n" + random_bytes(8'000'000, 5));
+    test_support::ChildProcess run(LZHPACK_PATH, {"E", "in", "out", "1"}, dir.path().string());
+    // The output grows once the encoder has read its first blocks.
+    ASSERT_TRUE(wait_for([&] { return size_of(dir / "out") > 0; }));
+    std::error_code ec;
+    std::filesystem::resize_file(dir / "in", 1000, ec);
+    if (ec) GTEST_SKIP() << "cannot cut short a file that is open here: " << ec.message();
+    RunResult result = run.wait();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(read_file(dir / "out"), "");
+  }
 }
 
 // ---- An output shared with other programs ----------------------------------------------
@@ -200,34 +204,46 @@ TEST(SharedOutput, TakeBackNeverMakesTheFileLonger) {
 // ---- Memory runs out -------------------------------------------------------------------
 
 // Under ever larger address-space limits, the runs that start either compress the text
-// or fail with 1, leaving no output or an empty one, and say nothing.
+// or fail with 1, leaving no output or an empty one, and say nothing. The small encoder,
+// when its own storage cannot be had, writes the exact encoder's file (never a larger
+// one).
 TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs an address-space limit";
-  if (test_support::address_sanitized()) GTEST_SKIP() << "AddressSanitizer needs the address space";
+  if (auto why = test_support::address_space_limit_unusable()) GTEST_SKIP() << *why;
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   TempDir dir;
   const std::string text = message_text(20);
   write_file(dir / "in", "line\n" + text);
-  int failed = 0;
-  bool compressed_whole = false;
-  for (unsigned long kib = 1024; kib < 64 * 1024 && !compressed_whole; kib += 8) {
-    std::filesystem::remove(dir / "out");
-    RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
-                                                 dir.path().string(), {{Limit::address_space, kib * 1024}});
-    if (result.exit_status == NOT_STARTED) continue;
-    ASSERT_EQ(result.signal, 0) << kib << " KiB";
-    ASSERT_EQ(result.output, "") << kib << " KiB";
-    if (result.exit_status == 0) {
-      compressed_whole = true;
-      EXPECT_EQ(read_file(dir / "out"), compressed(text, false));
-    } else {
-      ASSERT_EQ(result.exit_status, 1) << kib << " KiB";
-      EXPECT_EQ(read_file(dir / "out").value_or(""), "") << kib << " KiB";
-      ++failed;
+  for (const lzh::Encoder encoder : {lzh::Encoder::exact, lzh::Encoder::small}) {
+    const bool small = encoder == lzh::Encoder::small;
+    SCOPED_TRACE(small ? "small" : "exact");
+    EncoderVariable variable(small ? "small" : "exact");
+    const std::string wanted = compressed(text, false, encoder);
+    int failed = 0;
+    bool compressed_whole = false, saw_exact_file = false;
+    for (unsigned long kib = 1024; kib < 64 * 1024 && !compressed_whole; kib += 8) {
+      std::filesystem::remove(dir / "out");
+      RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
+                                                   dir.path().string(), {{Limit::address_space, kib * 1024}});
+      if (result.exit_status == NOT_STARTED) continue;
+      ASSERT_EQ(result.signal, 0) << kib << " KiB";
+      ASSERT_EQ(result.output, "") << kib << " KiB";
+      if (result.exit_status == 0) {
+        const std::string written = read_file(dir / "out").value_or("");
+        compressed_whole = written == wanted;
+        if (!compressed_whole) {
+          EXPECT_EQ(written, compressed(text, false)) << kib << " KiB";
+          saw_exact_file = true;
+        }
+      } else {
+        ASSERT_EQ(result.exit_status, 1) << kib << " KiB";
+        EXPECT_EQ(read_file(dir / "out").value_or(""), "") << kib << " KiB";
+        ++failed;
+      }
     }
+    EXPECT_TRUE(compressed_whole);
+    EXPECT_GE(failed, 1) << "no limit made an allocation fail";
+    EXPECT_TRUE(saw_exact_file || !small) << "no limit left the small encoder without its storage";
   }
-  EXPECT_TRUE(compressed_whole);
-  EXPECT_GE(failed, 1) << "no limit made an allocation fail";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // process where a child process cannot provoke the case (no codec storage).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,62 @@ TEST(FileSource, SkipFailsWhenTheInputHasFewerLineEnds) {
   EXPECT_EQ(source.skip_lines(3), std::nullopt);
   FileSource again(platform::open_file(dir / "in", "r"));
   EXPECT_EQ(again.skip_lines(2), 8u);
+}
+
+// The length of a text past 4 GiB (a sparse file) is told exactly, and reading goes on
+// where it was, on a 32-bit host too (the seek to the end and back is 64-bit).
+TEST(FileSource, LengthPastFourGiBAndReadingGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a sparse file";
+#endif
+  TempDir dir;
+  write_file(dir / "huge", "line\nrest");
+  const std::uint64_t size = (std::uint64_t{5} << 30) + 3;
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "huge", size, ec);
+  if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
+  FileSource source(platform::open_file(dir / "huge", "r"));
+  ASSERT_TRUE(source.is_open());
+  EXPECT_EQ(source.skip_lines(1), 5u);
+  EXPECT_EQ(source.length(), size);
+  std::uint8_t next[6] = {};
+  ASSERT_EQ(source.read(next, sizeof next), sizeof next);
+  EXPECT_EQ(std::string(next, next + sizeof next), std::string("rest\0\0", 6));
+}
+
+// The small encoder reads a text twice: a restart goes back to the end of the skipped
+// lines, counts from there, and still stops at the length taken, though the file grew.
+TEST(FileSource, RestartGoesBackToWhereTheTextBegins) {
+  TempDir dir;
+  const std::string text = "text\r\n" + std::string(2 * BLOCK_SIZE + 3, 't');
+  write_file(dir / "in", "skipped\n" + text);
+  FileSource source(platform::open_file(dir / "in", "r"));
+  ASSERT_TRUE(source.skip_lines(1));
+  ASSERT_TRUE(source.length());
+  {
+    FileSink more(platform::open_host_file(dir / "in", "a"));
+    ASSERT_TRUE(more.write(bytes("later"), 5));
+  }
+  for (std::size_t piece : {std::size_t{7}, 3 * BLOCK_SIZE}) {
+    EXPECT_EQ(read_rest(source, piece), text) << "reads of " << piece;
+    EXPECT_EQ(source.position(), 8 + text.size());
+    ASSERT_TRUE(source.restart());
+    EXPECT_EQ(source.position(), 8u);
+  }
+}
+
+// A restart empties the file; then it is written as if new.
+TEST(FileSink, RestartEmptiesTheFile) {
+  TempDir dir;
+  {
+    FileSink sink(platform::open_file(dir / "out", "w"));
+    ASSERT_TRUE(sink.write(bytes("first try"), 9));
+    ASSERT_TRUE(sink.restart());
+    ASSERT_TRUE(sink.write(bytes("CRsecond"), 8));
+    ASSERT_TRUE(sink.rewrite_start(bytes("ok"), 2));
+    EXPECT_TRUE(sink.close());
+  }
+  EXPECT_EQ(read_file(dir / "out"), "oksecond");
 }
 
 TEST(FileSink, KeepsOrderOverSmallAndLargeWritesAndRewritesItsStart) {

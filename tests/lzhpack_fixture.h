@@ -1,10 +1,12 @@
-// lzhpack_fixture.h - running the built lzhpack, and the texts and compressed files the
+// lzhpack_fixture.h - running the built lzhpack (with the encoder LZHPACK_ENCODER
+// chooses), and the texts and compressed files the
 // end-to-end tests give it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,25 @@ namespace lzhpack_test {
 
 using test_support::Limit;
 
+// Sets LZHPACK_ENCODER for one scope (null: removes it), for the programs started in it.
+class EncoderVariable {
+ public:
+  explicit EncoderVariable(const char* value) { set(value); }
+  ~EncoderVariable() { set(nullptr); }
+  EncoderVariable(const EncoderVariable&) = delete;
+  EncoderVariable& operator=(const EncoderVariable&) = delete;
+
+ private:
+  static void set(const char* value) {
+#ifdef _WIN32
+    _putenv_s("LZHPACK_ENCODER", value != nullptr ? value : "");  // "" removes it there
+#else
+    if (value != nullptr) setenv("LZHPACK_ENCODER", value, 1);
+    else unsetenv("LZHPACK_ENCODER");
+#endif
+  }
+};
+
 inline int lzhpack(const std::vector<std::string>& args, const std::string& dir,
                    const std::vector<Limit>& limits = {}) {
   test_support::RunResult result = test_support::run_program(LZHPACK_PATH, args, dir, limits);
@@ -24,10 +45,11 @@ inline int lzhpack(const std::vector<std::string>& args, const std::string& dir,
   return result.exit_status;
 }
 
-inline std::string compressed(const std::string& text, bool crc_mode) {
+inline std::string compressed(const std::string& text, bool crc_mode,
+                              lzh::Encoder encoder = lzh::Encoder::exact) {
   std::vector<std::uint8_t> out;
   EXPECT_EQ(lzh::compress({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                          crc_mode, out),
+                          crc_mode, out, {.encoder = encoder}),
             lzh::Status::ok);
   return {out.begin(), out.end()};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,59 @@ TEST(Lzhpack, RoundTripsAfterSkippedLines) {
       EXPECT_EQ(read_file(dir / "out"), text) << text.size() << " bytes, crc " << crc;
     }
   }
+}
+
+// ---- The encoder that LZHPACK_ENCODER chooses -----------------------------------------
+
+TEST(Lzhpack, EncoderFromTheEnvironment) {
+  TempDir dir;
+  const std::string text = message_text(200);
+  write_file(dir / "in", "header\r\n" + text);
+  struct Case { const char* value; int exit_status; std::optional<lzh::Encoder> encoder; };
+  const Case cases[] = {
+      {"Small", 1, std::nullopt},       {"small ", 1, std::nullopt},         {"fast", 1, std::nullopt},
+      {nullptr, 0, lzh::Encoder::exact}, {"", 0, lzh::Encoder::exact},        {"exact", 0, lzh::Encoder::exact},
+      {"small", 0, lzh::Encoder::small},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.value != nullptr ? std::string("\"") + c.value + "\"" : "unset";
+    std::filesystem::remove(dir / "packed");
+    std::filesystem::remove(dir / "out");
+    EncoderVariable variable(c.value);
+    EXPECT_EQ(lzhpack({"E", "in", "packed", "1", "1"}, dir / ""), c.exit_status) << name;
+    if (!c.encoder) {
+      EXPECT_FALSE(exists(dir / "packed")) << name;  // refused before any file is opened
+      continue;
+    }
+    EXPECT_EQ(read_file(dir / "packed"), compressed(text, true, *c.encoder)) << name;
+    ASSERT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / ""), 0) << name;
+    EXPECT_EQ(read_file(dir / "out"), text) << name;
+  }
+  // Decoding (here the small encoder's file) does not look at the variable.
+  EncoderVariable wrong("fast");
+  std::filesystem::remove(dir / "out");
+  EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "out"), text);
+}
+
+// The small encoder's file is smaller on text; where its parse loses (a long run), it
+// reads the input file again and writes the exact encoder's file over its own.
+TEST(Lzhpack, SmallEncoderFiles) {
+  TempDir dir;
+  EncoderVariable variable("small");
+  const std::string texts[] = {message_text(2000), std::string(5000, 'a'), random_bytes(30000, 5)};
+  for (const std::string& text : texts) {
+    write_file(dir / "in", "header\r\n" + text);
+    ASSERT_EQ(lzhpack({"E", "in", "packed", "1"}, dir / ""), 0);
+    const std::optional<std::string> packed = read_file(dir / "packed");
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(*packed, compressed(text, false, lzh::Encoder::small));
+    EXPECT_LE(packed->size(), compressed(text, false).size());
+    std::filesystem::remove(dir / "out");
+    ASSERT_EQ(lzhpack({"D", "packed", "out"}, dir / ""), 0);
+    EXPECT_EQ(read_file(dir / "out"), text);
+  }
+  EXPECT_EQ(compressed(texts[1], false, lzh::Encoder::small), compressed(texts[1], false));
 }
 
 TEST(Lzhpack, DecodingAppendsAfterExistingContent) {

@@ -48,15 +48,19 @@ TEST(Crash, KillAtAnyMomentLeavesTheWholeOriginalOrTheWholeRewrite) {
     ASSERT_EQ(rewritten.substr(0, head.size()), head);
   }
 
-  // Kill points spread over the run and past its end.
+  // Kill points spread over the run and past its end. A run on a loaded machine (tests
+  // run side by side, or under an emulator) may take longer than the one measured, so the
+  // last run is let finish: one point is surely past the end.
   constexpr int POINTS = 16;
   int originals = 0, rewrites = 0, backups_only = 0;
   for (int k = 0; k < POINTS; ++k) {
     TempDir dir;
     write_file(dir / "MSG.TXT", original);
     test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
-    std::this_thread::sleep_for(run_time * k / (POINTS - 3));
-    run.kill();
+    if (k < POINTS - 1) {
+      std::this_thread::sleep_for(run_time * k / (POINTS - 3));
+      run.kill();
+    }
     RunResult result = run.wait();
     EXPECT_EQ(result.output, "");
 
@@ -188,8 +192,7 @@ TEST(Fifo, MessageThatIsAFifoIsNeverWaitedOn) {
 // Under ever larger address-space limits, the runs that start either rewrite the message
 // or leave it as it was, and say nothing.
 TEST(Memory, AllocationThatFailsEndsQuietlyWith255) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs an address-space limit";
-  if (test_support::address_sanitized()) GTEST_SKIP() << "AddressSanitizer needs the address space";
+  if (auto why = test_support::address_space_limit_unusable()) GTEST_SKIP() << *why;
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   int failed = 0;
   bool rewritten = false;

@@ -178,4 +178,24 @@ TEST(Files, TruncateRemoveAndSync) {
   EXPECT_FALSE(platform::remove_file(dir / "F"));
 }
 
+// A file of more than 2 GiB (sparse here) is measured, opened and cut back like any
+// other, on a 32-bit host too: the take-backs measure and cut the files they append to.
+TEST(Files, PastTwoGiBMeasuredOpenedAndCutBack) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a sparse file";
+#endif
+  TempDir dir;
+  write_file(dir / "big", "x");
+  constexpr std::uint64_t three_gib = std::uint64_t{3} << 30;
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "big", three_gib + 1, ec);
+  if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
+  EXPECT_EQ(platform::file_size(dir / "big"), three_gib + 1);
+  platform::File f = platform::open_file(dir / "big", "a");
+  ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(f.close());
+  EXPECT_TRUE(platform::truncate_file(dir / "big", three_gib));
+  EXPECT_EQ(platform::file_size(dir / "big"), three_gib);
+}
+
 }  // namespace

@@ -1,8 +1,7 @@
 // encode_stream.cpp - the compressor: file layout, ring start state and the step loop.
 //
-// The file is the CRC word (when crc_mode; a zero placeholder, overwritten last), the
-// text's length as 32 bits little-endian, then the code. The length's four bytes are
-// folded into the CRC but written plainly; the text bytes are never folded.
+// The file is the CRC word (when crc_mode), the text's length as 32 bits little-endian,
+// then the code (container.h); the text bytes are never folded into the CRC.
 //
 // The ring starts with spaces at 0 to 1987 (nothing else: the repeated tail keeps its
 // zeros until real bytes land below 59), and coding starts at 1988. Each step codes
@@ -12,16 +11,18 @@
 #include <cstdint>
 
 #include "byte_buffers.h"
-#include "crc16.h"
+#include "container.h"
 #include "huffman_coder.h"
 #include "lzh/lzh.h"
 #include "session.h"
+#include "small_encoder.h"
 
 namespace lzh {
 
 Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size, ByteSink& out,
-                     bool crc_mode) {
+                     bool crc_mode, const EncodeOptions& options) {
   if (text_size > 0xFFFFFFFFu) return Status::too_large;
+  if (options.encoder == Encoder::small) return encode_small(session, text, text_size, out, crc_mode, options);
   Dictionary& dict = *session.dictionary;
   std::uint8_t* const text_buf = dict.text_buf.data();
   dict.text_buf.fill(0);
@@ -30,16 +31,7 @@ Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size
   BufferedSink sink(out, session.out_buffer);
   BufferedSource input(text, session.in_buffer, text_size);
 
-  if (crc_mode) {
-    const std::uint8_t placeholder[2] = {0, 0};
-    sink.put_block(placeholder, 2);
-  }
-  std::uint8_t length_field[4];
-  for (int i = 0; i < 4; ++i) {
-    length_field[i] = static_cast<std::uint8_t>(text_size >> (8 * i));
-    crc_fold(crc, length_field[i]);
-  }
-  if (!sink.put_block(length_field, 4)) return Status::write_failed;
+  if (!put_file_start(sink, crc, static_cast<std::uint32_t>(text_size), crc_mode)) return Status::write_failed;
 
   session.model.huff_start();
   dict.tree_init();
@@ -89,12 +81,8 @@ Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size
   } while (look_len > 0);
   coder.encode_end();
 
-  if (coder.failed() || !sink.flush()) return Status::write_failed;
-  if (crc_mode) {
-    const std::uint8_t word[2] = {static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)};
-    if (!sink.rewrite_start(word, 2)) return Status::write_failed;
-  }
-  return Status::ok;
+  if (coder.failed()) return Status::write_failed;
+  return put_file_end(sink, crc, crc_mode);
 }
 
 }  // namespace lzh

@@ -14,6 +14,10 @@ class SpanSource final : public ByteSource {
  public:
   explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::size_t read(std::uint8_t* data, std::size_t n) override;
+  bool restart() override {
+    pos_ = 0;
+    return true;
+  }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -27,6 +31,10 @@ class VectorSink final : public ByteSink {
   explicit VectorSink(std::vector<std::uint8_t>& out) : out_(out), start_(out.size()) {}
   bool write(const std::uint8_t* data, std::size_t n) override;
   bool rewrite_start(const std::uint8_t* data, std::size_t n) override;
+  bool restart() override {
+    out_.resize(start_);
+    return true;
+  }
 
  private:
   std::vector<std::uint8_t>& out_;

@@ -74,6 +74,12 @@ struct Limit {
 };
 bool limits_supported();
 
+// Why an address-space limit cannot make the program's own allocations fail here, or
+// nullopt where it can: the host must have limits, AddressSanitizer needs the address
+// space, and under a cross build's emulator the limit would bind the emulator (its code
+// buffer alone takes 128 MiB) instead of the program.
+std::optional<std::string> address_space_limit_unusable();
+
 struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally
                           // (on Windows: an exit code above 255, such as an exception's)
@@ -89,8 +95,9 @@ inline constexpr int RUN_BOUND_MS = 30000;
 // A program started in a child process, running on its own until wait() or kill():
 // `program` with `args` in `work_dir` (the current directory when empty), stdin from
 // /dev/null (NUL on Windows), every signal at its default action, and the given limits
-// (which throw where limits_supported() is false). The destructor kills a child that is
-// still running.
+// (which throw where limits_supported() is false). In a cross build for another Linux
+// machine the program runs under the tests' own emulator. The destructor kills a child
+// that is still running.
 class ChildProcess {
  public:
   ChildProcess(const std::string& program, const std::vector<std::string>& args,

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "program_emulator.h"  // generated: BBS_PROGRAM_EMULATOR
+
 namespace test_support {
 
 TempDir::TempDir() {
@@ -42,6 +44,11 @@ struct ChildProcess::Native {
 
 namespace {
 
+// A cross build's tests run under the target's emulator, and so must the programs they
+// start: the host cannot run the target's programs by itself. The emulator (a host
+// program) is what the child starts, with the program and its arguments after it.
+std::vector<std::string> emulator_command() { return {BBS_PROGRAM_EMULATOR}; }
+
 int resource_of(Limit::Kind kind) {
   switch (kind) {
     case Limit::file_size: return RLIMIT_FSIZE;
@@ -53,14 +60,23 @@ int resource_of(Limit::Kind kind) {
 
 }  // namespace
 
+std::optional<std::string> address_space_limit_unusable() {
+  if (address_sanitized()) return "AddressSanitizer needs the address space";
+  if (!emulator_command().empty()) return "the limit would bind the emulator, not the program";
+  return std::nullopt;
+}
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& work_dir, const std::vector<Limit>& limits)
     : native_(std::make_unique<Native>()) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  // The command line is made before the fork: the child only calls what is safe there.
+  std::vector<std::string> command = emulator_command();
+  command.push_back(program);
+  command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -81,7 +97,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
       rlimit rl{limit.value, limit.value};
       if (setrlimit(resource_of(limit.kind), &rl) != 0) _exit(126);
     }
-    execv(program.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(pipe_fds[1]);

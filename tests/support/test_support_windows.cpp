@@ -81,6 +81,8 @@ TempDir::TempDir() {
 
 bool limits_supported() { return false; }
 
+std::optional<std::string> address_space_limit_unusable() { return "needs an address-space limit"; }
+
 bool make_fifo(const std::filesystem::path&) { return false; }
 
 FifoPeer::FifoPeer(const std::filesystem::path&) : fd_(-1) {

@@ -28,6 +28,9 @@ class ByteSource {
   // Reads up to n bytes; returns how many. 0 means the end of the input (or a read error,
   // which the codec treats the same way).
   virtual std::size_t read(std::uint8_t* data, std::size_t n) = 0;
+  // Goes back to the first byte this source gave (before any read: stays there); false
+  // when it cannot. Only the small encoder calls it, to code a long text a second way.
+  virtual bool restart() { return false; }
 };
 
 // Where the codec writes bytes to.
@@ -39,6 +42,9 @@ class ByteSink {
   // Overwrites the first n bytes of what this run wrote (the CRC word, written last);
   // false on failure. Only the encoder calls it, and only with crc_mode on.
   virtual bool rewrite_start(const std::uint8_t* data, std::size_t n) = 0;
+  // Drops everything written since this sink was made, so that writing starts over;
+  // false when it cannot. Only the small encoder calls it (see EncodeOptions).
+  virtual bool restart() { return false; }
 };
 
 enum class Status {
@@ -57,6 +63,27 @@ using SessionPtr = std::unique_ptr<Session, SessionDeleter>;
 // Returns null when the memory cannot be had.
 SessionPtr new_session() noexcept;
 
+// Which encoder writes the code. Both write the same format, which every decoder reads.
+//   exact: the format's own encoder, bit for bit (always the default): at each step the
+//          longest match its dictionary meets, else a literal.
+//   small: a smaller file for the same text, at several times the CPU time: it chooses
+//          literals and matches by what they cost under the adaptive code as it stands,
+//          over blocks of the text. It sends only what the exact encoder can send
+//          (literals, lengths 3 to 60, distances the exact encoder's window reaches at
+//          that point), and its file is never larger than the exact encoder's: the
+//          encoder proves it from a bound as it goes, and when the bound cannot prove
+//          it, it codes the text the exact way too and keeps the smaller file. For that
+//          it codes a text of up to SMALL_IN_MEMORY bytes in memory; a longer text needs
+//          a source and a sink that can restart(), and is otherwise coded the exact way.
+//          Memory stays bounded at any length (about 2 MiB beyond the text in memory).
+enum class Encoder { exact, small };
+inline constexpr std::uint64_t SMALL_IN_MEMORY = 4u << 20;
+
+struct EncodeOptions {
+  Encoder encoder = Encoder::exact;
+  unsigned threads = 1;  // for the exact encoder's dictionary
+};
+
 // Compresses `text_size` bytes read from `text` into `out`: CRC word placeholder (when
 // crc_mode), length field, code, and the real CRC word last (through rewrite_start).
 // too_large, with nothing written, when text_size >= 2^32. At most text_size bytes are
@@ -64,7 +91,7 @@ SessionPtr new_session() noexcept;
 // says text_size). write_failed as soon as the sink refuses a block; what was written
 // stays.
 Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size,
-                     ByteSink& out, bool crc_mode);
+                     ByteSink& out, bool crc_mode, const EncodeOptions& options = {});
 
 // Expands a compressed stream from `code`, appending the text to `out`. The whole text
 // is written before the CRC is compared, so on crc_mismatch (and on damaged) the caller
@@ -89,7 +116,8 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
 std::int64_t skip_lines(std::span<const std::uint8_t> text, unsigned lines);
 
 // Compresses a buffer; `out` is replaced by the whole compressed file.
-Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::vector<std::uint8_t>& out);
+Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::vector<std::uint8_t>& out,
+                const EncodeOptions& options = {});
 
 // Expands a whole compressed file, appending the text to `out` (to a vector, or to any
 // sink: nothing of it is kept in memory beyond one block).
