@@ -41,7 +41,6 @@ class FixedText {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  bool full() const { return size_ == N; }
   char back() const { return data_[size_ - 1]; }
   std::string_view view() const { return {data_.data(), size_}; }
   operator std::string_view() const { return view(); }

@@ -1,16 +1,16 @@
 // configuration_fuzz.cpp - the configuration reader on arbitrary file contents.
 //
-// The bytes go to a temporary file read back through the DOS text reader, as TAMBERIX.CFG
-// would be. Besides memory errors, the target stops on a setting the reader must never
+// The bytes are read from memory through the DOS text reader, as TAMBERIX.CFG is read
+// from its file. Besides memory errors, the target stops on a setting the reader must never
 // produce: a lower-case letter or white space in a value, a directory without its closing
 // backslash.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "common/ascii.h"
 #include "infoserver/configuration.h"
+#include "platform/byte_stream.h"
 
 namespace {
 
@@ -32,18 +32,12 @@ void check_directory(std::string_view value, std::string_view before) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return 0;
-  if (size != 0 && std::fwrite(data, 1, size, file) != size) {
-    std::fclose(file);
-    return 0;
-  }
-  std::rewind(file);
-
   infoserver::ServerSettings settings;
   settings.host_dir.assign("host/");
   settings.mycall.assign("F6ZZZ");
-  platform::TextReader reader(file);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  platform::ByteInput input = platform::ByteInput::memory(bytes);
+  platform::TextReader reader(input);
   infoserver::read_configuration_lines(reader, settings);
 
   check_directory(settings.host_dir, "host/");

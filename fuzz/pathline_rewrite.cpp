@@ -1,7 +1,7 @@
 // pathline_rewrite.cpp - fuzz target: the whole rewrite of a message, on arbitrary bytes.
 //
-// The message is rewritten between two temporary files through the same text reader and
-// writer the program uses. The checks hold for every input and do not rebuild the Path line:
+// The message is rewritten in memory through the same text reader and writer the program
+// uses on its files. The checks hold for every input and do not rebuild the Path line:
 // whatever the bytes, the lines after the Path line are the message's own lines after
 // its routing block, unchanged, the first line and the subject lead the output, the last
 // routing line stands whole before the Path line, and the path text stays within 999
@@ -9,16 +9,17 @@
 // translation (CR LF as LF, the message cut at Ctrl-Z), in the pieces its reads return;
 // the Ctrl-Z and the bytes after it must follow, raw and unchanged.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/message_lines.h"
 #include "pathline/path_text.h"
 #include "pathline/rewrite.h"
-#include "platform/dos_file.h"
+#include "platform/byte_stream.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -27,34 +28,17 @@ namespace {
     if (!(condition)) std::abort(); \
   } while (0)
 
-// A stream that reads `bytes` (a temporary file: portable, and it behaves like the disk).
-std::FILE* open_bytes(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  CHECK(file != nullptr);
-  CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  std::rewind(file);
-  return file;
-}
-
-std::string read_back(std::FILE* file) {
-  std::rewind(file);
-  std::string bytes;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, file)) bytes.append(buf, n);
-  return bytes;
-}
-
 // The text as the reads return it: the first line, the subject, then lines of at most
-// LINE_LENGTH characters.
+// MESSAGE_LINE_LENGTH characters.
 std::vector<std::string> read_pieces(const std::string& bytes) {
-  platform::TextReader in(open_bytes(bytes));
-  CHECK(in.is_open());
+  platform::ByteInput input = platform::ByteInput::memory(bytes);
+  platform::TextReader in(input);
   std::vector<std::string> pieces;
-  std::string buf(pathline::LINE_LENGTH + 1, '\0');
-  std::size_t limit = pathline::LINE_LENGTH;
+  std::string buf(common::MESSAGE_LINE_LENGTH + 1, '\0');
+  std::size_t limit = common::MESSAGE_LINE_LENGTH;
   while (std::size_t n = in.read_line(buf.data(), limit)) {
     pieces.emplace_back(buf.data(), n);
-    limit = pieces.size() == 1 ? pathline::SUBJECT_LENGTH : pathline::LINE_LENGTH;
+    limit = pieces.size() == 1 ? common::SUBJECT_LENGTH : common::MESSAGE_LINE_LENGTH;
   }
   return pieces;
 }
@@ -66,14 +50,13 @@ std::string translated(const std::string& bytes) {
 }
 
 std::string rewritten(const std::string& input) {
-  std::FILE* out_file = std::tmpfile();
-  CHECK(out_file != nullptr);
-  platform::TextReader in(open_bytes(input));
-  platform::TextWriter out(out_file);
+  platform::ByteInput input_bytes = platform::ByteInput::memory(input);
+  platform::ByteOutput output_bytes = platform::ByteOutput::memory();
+  platform::TextReader in(input_bytes);
+  platform::TextWriter out(output_bytes);
   CHECK(pathline::rewrite_message(in, out));
-  CHECK(out.ok() && std::fflush(out_file) == 0);
-  std::string bytes = read_back(out_file);  // still open: the writer closes it
-  return bytes;
+  CHECK(out.ok());
+  return output_bytes.bytes();
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {

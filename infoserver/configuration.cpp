@@ -8,6 +8,7 @@
 #include <array>
 
 #include "common/ascii.h"
+#include "platform/dos_file.h"
 
 namespace infoserver {
 
@@ -105,8 +106,9 @@ void read_configuration_lines(platform::TextReader& reader, ServerSettings& sett
 
 bool read_configuration(ServerSettings& settings, const ConfigurationObserver& observer) {
   bool absent = false;
-  platform::TextReader reader(platform::open_file(configuration_path(settings), "r", absent));
-  if (!reader.is_open()) return absent;
+  platform::ByteInput file(platform::open_file(configuration_path(settings), "r", absent));
+  if (!file.is_open()) return absent;
+  platform::TextReader reader(file);
   read_configuration_lines(reader, settings, observer);
   return !reader.read_error();
 }

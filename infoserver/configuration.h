@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "infoserver/server_settings.h"
-#include "platform/dos_file.h"
+#include "platform/text_file.h"
 
 namespace infoserver {
 

@@ -2,7 +2,7 @@
 //
 // Access is asked with access()/_access() rather than read from the permission bits:
 // the system answers for the user running the check, root included.
-#include "infoserver/disk_entry.h"
+#include "disk_entry.h"
 
 #include <filesystem>
 #include <system_error>

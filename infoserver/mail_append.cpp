@@ -16,19 +16,18 @@ MailAppend::MailAppend(std::string_view path) {
     end_mark_covered_ = last == platform::CTRL_Z;
     if (end_mark_covered_) --start;
   }
-  std::FILE* stream = file_.stream_from(start);
-  if (stream == nullptr) {
+  platform::File stream = file_.stream_from(start);
+  if (!stream.is_open()) {
     put_back();
     return;
   }
-  writer_.emplace(stream);
+  stream_ = platform::ByteOutput(std::move(stream));
 }
 
 bool MailAppend::commit() {
-  if (!writer_) return false;
-  bool ok = writer_->sync();
-  ok = writer_->close() && ok;
-  writer_.reset();
+  if (!stream_.is_open()) return false;
+  bool ok = writer_.sync();
+  ok = stream_.close() && ok;
   if (!ok) {
     put_back();
     return false;
@@ -42,7 +41,7 @@ MailAppend::~MailAppend() {
 }
 
 void MailAppend::put_back() {
-  writer_.reset();  // closes the stream; its result no longer matters
+  stream_.close();  // its result no longer matters
   // Written within the old length, so it needs no room the disk or the limit may lack.
   if (end_mark_covered_) file_.restore_byte(file_.old_size() - 1, platform::CTRL_Z);
   file_.take_back();

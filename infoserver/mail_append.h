@@ -12,11 +12,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
-#include "platform/dos_file.h"
+#include "platform/byte_stream.h"
 #include "platform/locked_append.h"
+#include "platform/text_file.h"
 
 namespace infoserver {
 
@@ -30,9 +30,9 @@ class MailAppend {
   MailAppend& operator=(const MailAppend&) = delete;
   ~MailAppend();
 
-  bool is_open() const { return writer_.has_value(); }
+  bool is_open() const { return stream_.is_open(); }
   // Text written here goes out with CR LF line ends. Only while is_open().
-  platform::TextWriter& writer() { return *writer_; }
+  platform::TextWriter& writer() { return writer_; }
 
   // Forces everything written to the disk and closes the file. True when the reply is
   // delivered whole; otherwise the file is put back and the result is false.
@@ -43,7 +43,8 @@ class MailAppend {
 
   platform::LockedAppend file_;
   bool end_mark_covered_ = false;   // the reply starts over the closing Ctrl-Z
-  std::optional<platform::TextWriter> writer_;
+  platform::ByteOutput stream_;
+  platform::TextWriter writer_{stream_};
 };
 
 }  // namespace infoserver

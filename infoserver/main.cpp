@@ -1,12 +1,6 @@
-// main.cpp - the tamberix program: the command line handed to the info server; or, for a
-// person at a terminal, the setup check, the help or the version.
-#include <cstdio>
-#include <string_view>
-#include <vector>
-
-#include "infoserver/request.h"
-#include "infoserver/setup_check.h"
-#include "platform/process.h"
+// main.cpp - the tamberix program: the command line handed to the info server (which
+// also runs the setup check); or, for a person at a terminal, the help or the version.
+#include "infoserver/tamberix.h"
 #include "platform/program_info.h"
 
 namespace {
@@ -40,10 +34,5 @@ See tamberix(1).
 }  // namespace
 
 int main(int argc, char** argv) {
-  return platform::run_program(infoserver::EXIT_FAILED, [&] {
-    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (auto status = platform::answer_help_or_version(args, TAMBERIX)) return *status;
-    if (infoserver::is_setup_check(args)) return infoserver::run_setup_check(args, stdout);
-    return infoserver::run_tamberix(args);
-  });
+  return platform::program_main(argc, argv, TAMBERIX, infoserver::run);
 }

@@ -7,11 +7,14 @@
 // get the "no info" body without any file being opened: the info files carry the number
 // as a three-digit extension, and a four-digit one would name another file on a DOS
 // system.
+#include "infoserver/reply.h"
+
 #include <array>
 #include <string>
 
+#include "common/message_lines.h"
 #include "infoserver/mail_append.h"
-#include "infoserver/request.h"
+#include "platform/dos_file.h"
 
 namespace infoserver {
 
@@ -30,24 +33,21 @@ std::string format_number(std::string_view number) {
 
 // Copies a text file line by line; false when it could not be read to its end.
 bool copy_text(platform::TextReader& from, platform::TextWriter& to) {
-  std::array<char, MESSAGE_LINE_LENGTH + 1> line;
-  while (std::size_t n = from.read_line(line.data(), MESSAGE_LINE_LENGTH))
+  std::array<char, common::MESSAGE_LINE_LENGTH + 1> line;
+  while (std::size_t n = from.read_line(line.data(), common::MESSAGE_LINE_LENGTH))
     to.write(std::string_view(line.data(), n));
   return !from.read_error();
 }
 
 }  // namespace
 
-void write_reply(InfoRequest& request, std::string_view number) {
+bool write_reply(const InfoRequest& request, std::string_view number) {
   const ServerSettings& settings = request.settings;
   std::string formatted = format_number(number);
   bool has_info_file = formatted.size() == FORMATTED_DIGITS;
 
   MailAppend mail(mail_import_path(settings));
-  if (!mail.is_open()) {
-    request.reply_failed = true;
-    return;
-  }
+  if (!mail.is_open()) return false;
   platform::TextWriter& out = mail.writer();
 
   std::string header = "SP " + std::string(request.header.from.view());
@@ -60,9 +60,10 @@ void write_reply(InfoRequest& request, std::string_view number) {
   bool body_written = false;
   if (has_info_file) {
     bool absent = false;
-    platform::TextReader info(platform::open_file(info_file_name(settings, formatted), "r", absent));
+    platform::ByteInput info(platform::open_file(info_file_name(settings, formatted), "r", absent));
     if (info.is_open()) {
-      body_whole = copy_text(info, out);
+      platform::TextReader text(info);
+      body_whole = copy_text(text, out);
       body_written = true;
     } else if (!absent) {
       body_whole = false;   // there may be an info file: "no info" would be a false answer
@@ -72,7 +73,7 @@ void write_reply(InfoRequest& request, std::string_view number) {
   out.write("/EX\n");
 
   // Dropping `mail` without commit() takes the partial reply back.
-  if (!body_whole || !mail.commit()) request.reply_failed = true;
+  return body_whole && mail.commit();
 }
 
 }  // namespace infoserver

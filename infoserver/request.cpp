@@ -1,8 +1,8 @@
 // request.cpp - the road of one request message, from its S line to the replies.
 //
 // Accept the message, gather its routing lines, answer every number of its subject. The
-// message file is read in fixed pieces (254 characters, the subject 79): a longer
-// line is read as several lines, just as the BBS's own tools see it. The routing block
+// message file is read in fixed pieces (common/message_lines.h): a longer line is read
+// as several lines, just as the BBS's own tools see it. The routing block
 // is the run of lines holding "R:" right after the subject; the last address given in it
 // is the requester's home BBS.
 #include "infoserver/request.h"
@@ -11,39 +11,13 @@
 #include <string>
 
 #include "common/ascii.h"
-#include "infoserver/configuration.h"
-#include "platform/dos_file.h"
+#include "infoserver/reply.h"
 
 namespace infoserver {
 
 namespace {
 
 constexpr std::string_view REQUEST_KEYWORD = "/INFO";
-
-// Reads the S line, the subject and the routing block. True when the message is a
-// request to this station.
-bool read_request(platform::TextReader& message, InfoRequest& request) {
-  std::array<char, MESSAGE_LINE_LENGTH + 1> line;
-  std::size_t n = message.read_line(line.data(), MESSAGE_LINE_LENGTH);
-  if (n == 0) return false;
-  common::parse_header_line(std::span<char>(line.data(), n), request.header);
-  if (request.header.to != request.settings.mycall) return false;
-
-  std::array<char, SUBJECT_LENGTH + 1> subject;
-  n = message.read_line(subject.data(), SUBJECT_LENGTH);
-  if (n == 0) return false;
-  common::upper_case_in_place(std::span<char>(subject.data(), n));
-  request.subject.assign(std::string_view(subject.data(), n));
-  if (!request.subject.view().starts_with(REQUEST_KEYWORD)) return false;
-
-  while ((n = message.read_line(line.data(), MESSAGE_LINE_LENGTH)) != 0) {
-    std::string_view text(line.data(), n);
-    std::size_t marker = common::find_route_marker(text);
-    if (marker == std::string_view::npos) break;
-    common::parse_route_line(text.substr(marker), request.route);
-  }
-  return true;
-}
 
 // The number of words of `text` (runs of non-white-space), counted up to `limit`.
 int count_words(std::string_view text, int limit) {
@@ -83,32 +57,45 @@ void extend_one_word_subject(Subject& subject) {
 
 }  // namespace
 
-void answer_request(InfoRequest& request) {
+bool read_request(platform::TextReader& message, InfoRequest& request) {
+  std::array<char, common::MESSAGE_LINE_LENGTH + 1> line;
+  std::size_t n = message.read_line(line.data(), common::MESSAGE_LINE_LENGTH);
+  if (n == 0) return false;
+  common::parse_header_line(std::span<char>(line.data(), n), request.header);
+  if (request.header.to != request.settings.mycall) return false;
+
+  std::array<char, common::SUBJECT_LENGTH + 1> subject;
+  n = message.read_line(subject.data(), common::SUBJECT_LENGTH);
+  if (n == 0) return false;
+  common::upper_case_in_place(std::span<char>(subject.data(), n));
+  request.subject.assign(std::string_view(subject.data(), n));
+  if (!request.subject.view().starts_with(REQUEST_KEYWORD)) return false;
+
+  while ((n = message.read_line(line.data(), common::MESSAGE_LINE_LENGTH)) != 0) {
+    std::string_view text(line.data(), n);
+    std::size_t marker = common::find_route_marker(text);
+    if (marker == std::string_view::npos) break;
+    common::parse_route_line(text.substr(marker), request.route);
+  }
+  return true;
+}
+
+bool answer_request(InfoRequest& request) {
   if (count_words(request.subject.view(), 2) == 1) extend_one_word_subject(request.subject);
 
   // Digits gather into a number until a space or line end; other characters are
   // skipped without ending it, so "1,2" asks for 12.
   std::string number;
+  bool all_delivered = true;
   for (char c : request.subject.view().substr(REQUEST_KEYWORD.size())) {
     if (is_digit(c)) {
       number += c;
     } else if (c == ' ' || c == '\n') {
-      if (!number.empty()) write_reply(request, number);
+      if (!number.empty() && !write_reply(request, number)) all_delivered = false;
       number.clear();
     }
   }
-}
-
-int run_tamberix(std::span<const std::string_view> args) {
-  InfoRequest request;
-  take_arguments(args, request.settings);
-  if (!read_configuration(request.settings)) return EXIT_FAILED;
-
-  platform::TextReader message(platform::open_file(request.settings.message_file.view(), "r"));
-  if (!message.is_open()) return 0;
-  if (read_request(message, request)) answer_request(request);
-  bool closed = message.close();
-  return closed && !request.reply_failed ? 0 : EXIT_FAILED;
+  return all_delivered;
 }
 
 }  // namespace infoserver

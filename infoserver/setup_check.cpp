@@ -10,7 +10,7 @@
 // Findings are errors (no request could be answered, or replies land where the BBS does
 // not look) or warnings (a likely mistake that a request still survives). They are listed
 // at the end, one per line, each naming what it is about.
-#include "infoserver/setup_check.h"
+#include "setup_check.h"
 
 #include <algorithm>
 #include <array>
@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "infoserver/configuration.h"
-#include "infoserver/disk_entry.h"
 #include "infoserver/server_settings.h"
 #include "platform/program_info.h"
+
+#include "disk_entry.h"
 
 namespace infoserver {
 

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lzhpack/encoder_choice.h"
+#include "encoder_choice.h"
 #include "lzhpack/file_stream.h"
 #include "platform/dos_file.h"
 #include "platform/locked_append.h"
@@ -35,7 +35,7 @@ bool crc_flag(std::span<const std::string_view> args, std::size_t count) {
 
 // Leaves the encoder's output empty, as a refused run leaves it.
 void empty_output(const std::string& path) {
-  if (std::FILE* file = platform::open_host_file(path, "w")) std::fclose(file);
+  platform::open_host_file(path, "w");   // opened for writing, and closed at once
 }
 
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
@@ -68,7 +68,7 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
     empty_output(*output_path);
     return EXIT_FAILED;
   }
-  return status == lzh::Status::ok && closed ? EXIT_SUCCEEDED : EXIT_FAILED;
+  return status == lzh::Status::ok && closed ? EXIT_DONE : EXIT_FAILED;
 }
 
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
@@ -87,7 +87,7 @@ int decode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   const bool closed = output.close();
   switch (status) {
     case lzh::Status::ok:
-      return closed ? EXIT_SUCCEEDED : EXIT_FAILED;
+      return closed ? EXIT_DONE : EXIT_FAILED;
     case lzh::Status::crc_mismatch:
     case lzh::Status::damaged:
       file.take_back();
@@ -131,5 +131,7 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
 
   return encoding ? encode(args, input, *session, *encoder) : decode(args, input, *session);
 }
+
+int run(std::span<const std::string_view> args) { return run(args, lzh::new_session); }
 
 }  // namespace lzhpack

@@ -21,7 +21,7 @@
 
 namespace lzhpack {
 
-inline constexpr int EXIT_SUCCEEDED = 0;
+inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;
 
 // The largest skip count: the count is a 16-bit signed number on the BBS side.
@@ -36,6 +36,8 @@ std::optional<unsigned> read_skip_count(std::string_view arg);
 using SessionMaker = lzh::SessionPtr (*)();
 
 // Runs one command line. `args` are the arguments after the program's name.
-int run(std::span<const std::string_view> args, SessionMaker make_session = lzh::new_session);
+int run(std::span<const std::string_view> args);
+// The same with the codec's storage from `make_session`.
+int run(std::span<const std::string_view> args, SessionMaker make_session);
 
 }  // namespace lzhpack

@@ -1,5 +1,5 @@
 // encoder_choice.cpp - reading LZHPACK_ENCODER.
-#include "lzhpack/encoder_choice.h"
+#include "encoder_choice.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -31,29 +31,26 @@ std::int64_t tell(std::FILE* file) {
 
 // ---- Source ---------------------------------------------------------------------------
 
-FileSource::FileSource(std::FILE* file) : file_(file) {
-  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
-}
-
-FileSource::~FileSource() {
-  if (file_ != nullptr) std::fclose(file_);
+FileSource::FileSource(platform::File file) : file_(std::move(file)) {
+  if (file_.is_open()) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
 
 std::optional<std::uint64_t> FileSource::length() {
-  if (file_ == nullptr) return std::nullopt;
+  std::FILE* file = file_.get();
+  if (file == nullptr) return std::nullopt;
   // The file position is past the buffered bytes; coming back to it keeps them valid.
-  std::int64_t here = tell(file_);
-  if (here < 0 || seek_to(file_, 0, SEEK_END) != 0) return std::nullopt;
-  std::int64_t end = tell(file_);
-  if (seek_to(file_, here, SEEK_SET) != 0 || end < 0) return std::nullopt;
+  std::int64_t here = tell(file);
+  if (here < 0 || seek_to(file, 0, SEEK_END) != 0) return std::nullopt;
+  std::int64_t end = tell(file);
+  if (seek_to(file, here, SEEK_SET) != 0 || end < 0) return std::nullopt;
   limit_ = static_cast<std::uint64_t>(end);
   return limit_;
 }
 
 std::size_t FileSource::fetch(std::uint8_t* data, std::size_t n) {
-  if (file_ == nullptr) return 0;
+  if (!file_.is_open()) return 0;
   if (limit_) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, *limit_ - std::min(*limit_, fetched_)));
-  std::size_t got = n != 0 ? std::fread(data, 1, n, file_) : 0;
+  std::size_t got = n != 0 ? std::fread(data, 1, n, file_.get()) : 0;
   fetched_ += got;
   return got;
 }
@@ -82,7 +79,8 @@ std::size_t FileSource::read(std::uint8_t* data, std::size_t n) {
 
 bool FileSource::restart() {
   // The file is read from its start on, so the bytes fetched are its position.
-  if (file_ == nullptr || seek_to(file_, static_cast<std::int64_t>(start_), SEEK_SET) != 0) return false;
+  if (!file_.is_open() || seek_to(file_.get(), static_cast<std::int64_t>(start_), SEEK_SET) != 0)
+    return false;
   pos_ = len_ = 0;
   fetched_ = start_;
   return true;
@@ -106,14 +104,14 @@ std::optional<std::uint64_t> FileSource::skip_lines(unsigned lines) {
 
 // ---- Sink -----------------------------------------------------------------------------
 
-FileSink::FileSink(std::FILE* file) : file_(file) {
-  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
+FileSink::FileSink(platform::File file) : file_(std::move(file)) {
+  if (file_.is_open()) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
 
 FileSink::~FileSink() { close(); }
 
 bool FileSink::put(const std::uint8_t* data, std::size_t n) {
-  if (!failed_ && std::fwrite(data, 1, n, file_) != n) failed_ = true;
+  if (!failed_ && std::fwrite(data, 1, n, file_.get()) != n) failed_ = true;
   return !failed_;
 }
 
@@ -124,7 +122,7 @@ bool FileSink::flush_buffer() {
 }
 
 bool FileSink::write(const std::uint8_t* data, std::size_t n) {
-  if (failed_ || file_ == nullptr) return false;
+  if (failed_ || !file_.is_open()) return false;
   if (n <= buf_.size() - len_) {
     std::memcpy(buf_.data() + len_, data, n);
     len_ += n;
@@ -138,23 +136,23 @@ bool FileSink::write(const std::uint8_t* data, std::size_t n) {
 }
 
 bool FileSink::rewrite_start(const std::uint8_t* data, std::size_t n) {
-  if (failed_ || file_ == nullptr || !flush_buffer()) return false;
-  if (seek_to(file_, 0, SEEK_SET) != 0 || !put(data, n) || seek_to(file_, 0, SEEK_END) != 0)
+  if (failed_ || !file_.is_open() || !flush_buffer()) return false;
+  if (seek_to(file_.get(), 0, SEEK_SET) != 0 || !put(data, n) ||
+      seek_to(file_.get(), 0, SEEK_END) != 0)
     failed_ = true;
   return !failed_;
 }
 
 bool FileSink::restart() {
-  if (failed_ || file_ == nullptr) return false;
+  if (failed_ || !file_.is_open()) return false;
   len_ = 0;
-  return seek_to(file_, 0, SEEK_SET) == 0 && platform::truncate_stream(file_, 0);
+  return seek_to(file_.get(), 0, SEEK_SET) == 0 && platform::truncate_stream(file_.get(), 0);
 }
 
 bool FileSink::close() {
-  if (file_ == nullptr) return !failed_;
+  if (!file_.is_open()) return !failed_;
   flush_buffer();
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (!file_.close()) failed_ = true;
   return !failed_;
 }
 

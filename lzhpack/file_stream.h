@@ -1,6 +1,6 @@
 // file_stream.h - the codec's byte source and sink over binary stdio files.
 //
-// Each stream owns its FILE* and moves bytes in blocks of BLOCK_SIZE through a buffer of
+// Each stream owns its file and moves bytes in blocks of BLOCK_SIZE through a buffer of
 // its own, on the heap (memory that runs out is then an exception the program ends on
 // quietly, where a large stack frame that cannot grow would crash it); the stdio buffer
 // is switched off, so a byte is copied once on its way and every read or write the codec
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lzh/lzh.h"
+#include "platform/file.h"
 
 namespace lzhpack {
 
@@ -23,13 +24,10 @@ inline constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
 class FileSource final : public lzh::ByteSource {
  public:
-  explicit FileSource(std::FILE* file);
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-  ~FileSource() override;
+  explicit FileSource(platform::File file);
 
-  bool is_open() const { return file_ != nullptr; }
-  std::FILE* stream() const { return file_; }
+  bool is_open() const { return file_.is_open(); }
+  std::FILE* stream() const { return file_.get(); }
 
   // The file's length in bytes, found by a seek to its end (64-bit), never by reading;
   // the reading goes on where it was, and from then on stops at that length, however
@@ -55,7 +53,7 @@ class FileSource final : public lzh::ByteSource {
   // Reads from the file, never past the limit; counts what it got.
   std::size_t fetch(std::uint8_t* data, std::size_t n);
 
-  std::FILE* file_;
+  platform::File file_;
   std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(BLOCK_SIZE);
   std::size_t pos_ = 0, len_ = 0;
   std::uint64_t fetched_ = 0;                     // bytes read from the file
@@ -65,13 +63,13 @@ class FileSource final : public lzh::ByteSource {
 
 class FileSink final : public lzh::ByteSink {
  public:
-  explicit FileSink(std::FILE* file);
+  explicit FileSink(platform::File file);
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
   // Flushes and closes, if close() has not been called (an early exit still flushes).
   ~FileSink() override;
 
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_.is_open(); }
 
   bool write(const std::uint8_t* data, std::size_t n) override;
   // Writes out what is buffered, overwrites the file's first n bytes and goes back to
@@ -88,7 +86,7 @@ class FileSink final : public lzh::ByteSink {
   bool flush_buffer();
   bool put(const std::uint8_t* data, std::size_t n);
 
-  std::FILE* file_;
+  platform::File file_;
   std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(BLOCK_SIZE);
   std::size_t len_ = 0;
   bool failed_ = false;

@@ -1,10 +1,6 @@
 // main.cpp - the lzhpack program: hands its arguments to the command line and exits; or,
 // for a person at a terminal, shows the help or the version.
-#include <string_view>
-#include <vector>
-
 #include "lzhpack/cli.h"
-#include "platform/process.h"
 #include "platform/program_info.h"
 
 namespace {
@@ -37,9 +33,5 @@ See lzhpack(1).
 }  // namespace
 
 int main(int argc, char** argv) {
-  return platform::run_program(lzhpack::EXIT_FAILED, [&] {
-    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (auto status = platform::answer_help_or_version(args, LZHPACK)) return *status;
-    return lzhpack::run(args);
-  });
+  return platform::program_main(argc, argv, LZHPACK, lzhpack::run);
 }

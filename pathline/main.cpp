@@ -1,10 +1,6 @@
 // main.cpp - the pathline program: rewrites the message file named by its first argument;
 // or, for a person at a terminal, shows the help or the version.
-#include <string_view>
-#include <vector>
-
 #include "pathline/pathline.h"
-#include "platform/process.h"
 #include "platform/program_info.h"
 
 namespace {
@@ -33,9 +29,5 @@ See pathline(1).
 }  // namespace
 
 int main(int argc, char** argv) {
-  return platform::run_program(pathline::EXIT_FAILED, [&] {
-    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (auto status = platform::answer_help_or_version(args, PATHLINE)) return *status;
-    return pathline::run_pathline(args.empty() ? std::string_view() : args[0]);
-  });
+  return platform::program_main(argc, argv, PATHLINE, pathline::run);
 }

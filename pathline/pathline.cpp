@@ -21,7 +21,9 @@
 #include <string>
 
 #include "pathline/rewrite.h"
+#include "platform/byte_stream.h"
 #include "platform/dos_file.h"
+#include "platform/text_file.h"
 
 namespace pathline {
 
@@ -33,12 +35,12 @@ constexpr std::string_view TEMPORARY_SUFFIX = ".NEW";
 constexpr int TEMPORARY_NAMES = 10;
 
 // Creates the temporary file beside `message`; its name goes to `name`.
-std::FILE* create_temporary(const std::string& message, std::string& name) {
+platform::File create_temporary(const std::string& message, std::string& name) {
   for (int i = 0; i < TEMPORARY_NAMES; ++i) {
     name = message + std::string(TEMPORARY_SUFFIX) + (i == 0 ? "" : std::to_string(i));
-    if (std::FILE* file = platform::create_new_file(name)) return file;
+    if (platform::File file = platform::create_new_file(name); file.is_open()) return file;
   }
-  return nullptr;
+  return platform::File();
 }
 
 // The copy from the backup to a new file under a temporary name, flushed to the disk.
@@ -47,22 +49,27 @@ bool write_new_text(const std::string& backup, const std::string& message,
                     std::string& temporary) {
   // The backup is the message's name on disk plus ".BAK": opened as it stands, with no
   // lookup that could land on a sibling in another letter case.
-  platform::TextReader in(platform::open_host_file(backup, "r"));
-  if (!in.is_open()) return false;
+  platform::File old_file = platform::open_host_file(backup, "r");
+  if (!old_file.is_open()) return false;
   std::string name;
-  platform::TextWriter out(create_temporary(message, name));
-  if (!out.is_open()) return false;
+  platform::File new_file = create_temporary(message, name);
+  if (!new_file.is_open()) return false;
   temporary = name;
-  if (!platform::copy_permissions(in.stream(), out.stream())) return false;
+  if (!platform::copy_permissions(old_file.get(), new_file.get())) return false;
+  platform::ByteInput old_bytes(std::move(old_file));
+  platform::ByteOutput new_bytes(std::move(new_file));
+  platform::TextReader in(old_bytes);
+  platform::TextWriter out(new_bytes);
   bool copied = rewrite_message(in, out);
   bool synced = out.sync();
-  bool closed = out.close();
+  bool closed = new_bytes.close();
   return copied && synced && closed;
 }
 
 }  // namespace
 
-int run_pathline(std::string_view argument) {
+int run(std::span<const std::string_view> args) {
+  const std::string_view argument = args.empty() ? std::string_view() : args[0];
   const std::optional<std::string> found = platform::file_path(argument.substr(0, NAME_LENGTH));
   if (!found) return EXIT_FAILED;
   const std::string& message = *found;

@@ -13,6 +13,7 @@
 
 #include "common/fixed_text.h"
 #include "common/message_header.h"
+#include "common/message_lines.h"
 #include "pathline/path_text.h"
 
 namespace pathline {
@@ -21,7 +22,7 @@ namespace {
 
 // The kept routing line and the hops gathered so far.
 struct RoutingBlock {
-  common::FixedText<LINE_LENGTH> kept_line;
+  common::FixedText<common::MESSAGE_LINE_LENGTH> kept_line;
   PathText path;
 
   void write_to(platform::TextWriter& out) const {
@@ -44,23 +45,23 @@ void copy_after_end_mark(platform::TextReader& in, platform::TextWriter& out) {
 
 // The text up to its end (the end of the file or a Ctrl-Z), rewritten.
 void rewrite_text(platform::TextReader& in, platform::TextWriter& out) {
-  std::array<char, LINE_LENGTH + 1> buf;
+  std::array<char, common::MESSAGE_LINE_LENGTH + 1> buf;
   common::MessageHeader header;
   common::RouteInfo route;
 
-  std::size_t n = in.read_line(buf.data(), LINE_LENGTH);
+  std::size_t n = in.read_line(buf.data(), common::MESSAGE_LINE_LENGTH);
   if (n == 0) return;
   common::parse_header_line(std::span<char>(buf.data(), n), header);
   out.write({buf.data(), n});
 
-  n = in.read_line(buf.data(), SUBJECT_LENGTH);
+  n = in.read_line(buf.data(), common::SUBJECT_LENGTH);
   if (n == 0) return;
   out.write({buf.data(), n});
 
   RoutingBlock block;
   bool block_open = true;
   // A failed write ends the copy early: the result is a failure whatever follows.
-  while (out.ok() && (n = in.read_line(buf.data(), LINE_LENGTH)) != 0) {
+  while (out.ok() && (n = in.read_line(buf.data(), common::MESSAGE_LINE_LENGTH)) != 0) {
     std::string_view line(buf.data(), n);
     if (block_open) {
       std::size_t marker = common::find_route_marker(line);

@@ -15,9 +15,10 @@
 //   - No open ever blocks: a FIFO is never waited on.
 //   - Text reads drop a CR right before a LF and stop at a Ctrl-Z; text writes turn
 //     every LF into CR LF. Every other byte passes unchanged (8-bit clean, NUL too).
+//     The translation is text_file.h's.
 //
-// Files are stdio streams opened in binary mode; the translation is done here, so the
-// bytes on disk are the same on every host. Nothing here prints or throws.
+// Files are stdio streams opened in binary mode; the translation is done by this layer,
+// so the bytes on disk are the same on every host. Nothing here prints or throws.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file.h"
 
 namespace platform {
 
@@ -46,19 +49,19 @@ std::optional<std::string> file_path(std::string_view dos_path);
 // Opens a file through file_path. `mode` is one of "r", "w", "a", "r+", "a+" (binary is
 // implied: no translation ever happens at this level). No open ever blocks. A file that
 // is read ("r") must be a regular file; an output may also be a device, never a FIFO or
-// a directory. Returns nullptr on failure; `absent` (in the second form) tells whether
-// the failure was that no such file exists (for "r": nothing, or not a regular file,
+// a directory. On failure the File is not open; `absent` (in the second form) tells
+// whether the failure was that no such file exists (for "r": nothing, or not a regular file,
 // under that name), as opposed to one that could not be opened or looked up.
-std::FILE* open_file(std::string_view dos_path, const char* mode);
-std::FILE* open_file(std::string_view dos_path, const char* mode, bool& absent);
+File open_file(std::string_view dos_path, const char* mode);
+File open_file(std::string_view dos_path, const char* mode, bool& absent);
 
 // Opens a path that is already a host path (from host_path or file_path), with no lookup,
 // by the same rules as open_file.
-std::FILE* open_host_file(const std::string& host_path, const char* mode);
+File open_host_file(const std::string& host_path, const char* mode);
 
 // Creates a new file under exactly this host path, for writing, readable and writable by
 // its owner only; fails when anything of that name exists (it is never touched).
-std::FILE* create_new_file(const std::string& host_path);
+File create_new_file(const std::string& host_path);
 
 // Gives the file open as `to` the permission bits of the file open as `from`, and its
 // owner and group where the process may set them. False when the bits cannot be set
@@ -68,9 +71,6 @@ bool copy_permissions(std::FILE* from, std::FILE* to);
 // True when `dos_path` names the very file that `file` has open (through another
 // spelling, a link, or the same name).
 bool same_file(std::FILE* file, std::string_view dos_path);
-
-// True when the path names an existing regular file (any letter case).
-bool file_exists(std::string_view dos_path);
 
 // Size in bytes of an existing regular file; nullopt when there is none.
 std::optional<std::uint64_t> file_size(std::string_view dos_path);
@@ -101,77 +101,5 @@ bool flush_to_disk(std::FILE* file);
 // Forces the directory that holds `dos_path` to the disk, so a create, rename or delete
 // in it survives a power cut. A no-op where the host has no such call.
 bool flush_directory_of(std::string_view dos_path);
-
-// ---- Text files ----------------------------------------------------------------------
-
-inline constexpr unsigned char CTRL_Z = 0x1A;
-
-// Reads a text file in DOS text mode. Owns the stream it is given (closes it).
-class TextReader {
- public:
-  TextReader() = default;
-  explicit TextReader(std::FILE* file) : file_(file) {}
-  TextReader(const TextReader&) = delete;
-  TextReader& operator=(const TextReader&) = delete;
-  ~TextReader() { close(); }
-
-  bool is_open() const { return file_ != nullptr; }
-  std::FILE* stream() const { return file_; }
-
-  // Reads up to `max_chars` characters of the translated stream into `buf` and stops
-  // after a '\n', which it keeps (C fgets with a buffer of max_chars + 1). Writes a
-  // terminator after them; `buf` must hold max_chars + 1 bytes. Returns the number of
-  // characters read, 0 at the end of the file (Ctrl-Z included) or on a read error.
-  std::size_t read_line(char* buf, std::size_t max_chars);
-
-  // True once a read has failed for a reason other than the end of the file.
-  bool read_error() const { return error_; }
-
-  // Once the text has ended at a Ctrl-Z end mark: the raw bytes from the Ctrl-Z on to
-  // the end of the file, untranslated, up to `n` at a time. 0 at the end, on a read
-  // error, and when the text ended at the end of the file.
-  std::size_t read_after_end_mark(char* buf, std::size_t n);
-
-  // Closes the stream; false when the close failed. Safe to call twice.
-  bool close();
-
- private:
-  int next_byte();   // raw byte or EOF; stops for good at Ctrl-Z
-  bool refill();
-
-  std::FILE* file_ = nullptr;
-  unsigned char buf_[4096];
-  std::size_t pos_ = 0, len_ = 0;
-  bool ended_ = false, error_ = false, end_mark_ = false;
-  int pending_ = -1;   // one byte looked at after a CR and not yet consumed
-};
-
-// Writes a text file in DOS text mode (each '\n' goes out as CR LF). Owns its stream.
-// A failed write is remembered; ok() tells whether every byte so far was taken.
-class TextWriter {
- public:
-  TextWriter() = default;
-  explicit TextWriter(std::FILE* file) : file_(file) {}
-  TextWriter(const TextWriter&) = delete;
-  TextWriter& operator=(const TextWriter&) = delete;
-  ~TextWriter() { close(); }
-
-  bool is_open() const { return file_ != nullptr; }
-  std::FILE* stream() const { return file_; }
-
-  void write(std::string_view text);
-  // Writes bytes as they are, with no translation.
-  void write_binary(std::string_view bytes);
-  bool ok() const { return !error_; }
-
-  // Flushes to the OS and then to the disk; false on any failure so far.
-  bool sync();
-  // Closes the stream; false when this or any earlier write or flush failed.
-  bool close();
-
- private:
-  std::FILE* file_ = nullptr;
-  bool error_ = false;
-};
 
 }  // namespace platform

@@ -54,5 +54,7 @@ bool cut_to(int fd, std::uint64_t size);
 // it leaves `fd` (and its lock) open.
 std::FILE* stream_at(int fd, std::uint64_t offset, bool append);
 void close_descriptor(int fd);
+// The descriptor under an open stream.
+int descriptor_of(std::FILE* file);
 
 }  // namespace platform::host

@@ -8,7 +8,8 @@
 // lookup with a failure: taking it for "no such name" would create a second file beside
 // the one the BBS reads, or answer "no info" for a file that is there.
 #include "platform/dos_file.h"
-#include "platform/host.h"
+
+#include "host.h"
 
 namespace platform {
 
@@ -59,20 +60,25 @@ std::optional<std::string> file_path(std::string_view dos_path) {
   return path;
 }
 
-std::FILE* open_file(std::string_view dos_path, const char* mode) {
+File open_file(std::string_view dos_path, const char* mode) {
   bool absent = false;
   return open_file(dos_path, mode, absent);
 }
 
-std::FILE* open_file(std::string_view dos_path, const char* mode, bool& absent) {
+File open_file(std::string_view dos_path, const char* mode, bool& absent) {
   absent = false;
   std::optional<std::string> path = file_path(dos_path);
-  return path ? host::open_stream(*path, mode, absent) : nullptr;
+  return File(path ? host::open_stream(*path, mode, absent) : nullptr);
 }
 
-std::FILE* open_host_file(const std::string& path, const char* mode) {
+File open_host_file(const std::string& path, const char* mode) {
   bool absent = false;
-  return host::open_stream(path, mode, absent);
+  return File(host::open_stream(path, mode, absent));
+}
+
+bool same_file(std::FILE* file, std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  return path && host::still_named(host::descriptor_of(file), *path);
 }
 
 bool rename_no_replace(std::string_view from, std::string_view to) {

@@ -18,7 +18,8 @@
 #include <string>
 
 #include "platform/dos_file.h"
-#include "platform/host.h"
+
+#include "host.h"
 
 namespace platform {
 
@@ -204,18 +205,9 @@ std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
 
 void close_descriptor(int fd) { close(fd); }
 
+int descriptor_of(std::FILE* file) { return fileno(file); }
+
 }  // namespace host
-
-bool same_file(std::FILE* file, std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && host::still_named(fileno(file), *path);
-}
-
-bool file_exists(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  struct stat st;
-  return path && is_regular_file(*path, st);
-}
 
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   std::optional<std::string> path = host_path(dos_path);
@@ -224,12 +216,12 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::FILE* create_new_file(const std::string& path) {
+File create_new_file(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return File();
   std::FILE* file = fdopen(fd, "w");
   if (file == nullptr) close(fd);
-  return file;
+  return File(file);
 }
 
 bool copy_permissions(std::FILE* from, std::FILE* to) {

@@ -26,7 +26,8 @@
 #include <string>
 
 #include "platform/dos_file.h"
-#include "platform/host.h"
+
+#include "host.h"
 
 namespace platform {
 
@@ -217,14 +218,9 @@ std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
 
 void close_descriptor(int fd) { _close(fd); }
 
+int descriptor_of(std::FILE* file) { return _fileno(file); }
+
 }  // namespace host
-
-bool same_file(std::FILE* file, std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && handle_names_path(handle_of(_fileno(file)), *path);
-}
-
-bool file_exists(std::string_view dos_path) { return regular_file_data(dos_path).has_value(); }
 
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   auto data = regular_file_data(dos_path);
@@ -232,12 +228,12 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   return (static_cast<std::uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
 }
 
-std::FILE* create_new_file(const std::string& path) {
+File create_new_file(const std::string& path) {
   int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return File();
   std::FILE* file = _fdopen(fd, "wb");
   if (file == nullptr) _close(fd);
-  return file;
+  return File(file);
 }
 
 // Windows files carry no POSIX permission bits: the new file has the directory's

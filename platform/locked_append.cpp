@@ -2,7 +2,8 @@
 #include "platform/locked_append.h"
 
 #include "platform/dos_file.h"
-#include "platform/host.h"
+
+#include "host.h"
 
 namespace platform {
 
@@ -53,12 +54,12 @@ int LockedAppend::last_byte() const {
   return host::read_byte_at(fd_, old_size_ - 1, byte) ? byte : -1;
 }
 
-std::FILE* LockedAppend::stream_from(std::uint64_t offset) const {
-  return fd_ < 0 ? nullptr : host::stream_at(fd_, offset, false);
+File LockedAppend::stream_from(std::uint64_t offset) const {
+  return File(fd_ < 0 ? nullptr : host::stream_at(fd_, offset, false));
 }
 
-std::FILE* LockedAppend::appending_stream() const {
-  return fd_ < 0 ? nullptr : host::stream_at(fd_, old_size_, true);
+File LockedAppend::appending_stream() const {
+  return File(fd_ < 0 ? nullptr : host::stream_at(fd_, old_size_, true));
 }
 
 bool LockedAppend::restore_byte(std::uint64_t offset, unsigned char byte) const {

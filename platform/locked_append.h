@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace platform {
 
 class LockedAppend {
@@ -44,11 +46,11 @@ class LockedAppend {
   int last_byte() const;
 
   // A stream for writing from `offset` on (old_size(), or less to write over the last
-  // bytes), owned by the caller. Closing it keeps the lock. nullptr on failure.
-  std::FILE* stream_from(std::uint64_t offset) const;
+  // bytes), owned by the caller. Closing it keeps the lock. Not open on failure.
+  File stream_from(std::uint64_t offset) const;
   // The same for a stream whose every write goes to the file's end as it is then: a file
   // that someone cuts short meanwhile gets no hole.
-  std::FILE* appending_stream() const;
+  File appending_stream() const;
 
   // Writes one byte at `offset`, within the old length (to restore a byte written over).
   bool restore_byte(std::uint64_t offset, unsigned char byte) const;

@@ -1,5 +1,5 @@
 // process.cpp - the signal and terminate settings every program starts with.
-#include "platform/process.h"
+#include "process.h"
 
 #include <csignal>
 #include <cstdlib>

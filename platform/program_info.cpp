@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "process.h"
 
 namespace platform {
 
@@ -34,6 +37,14 @@ std::optional<int> answer_help_or_version(std::span<const std::string_view> args
     return std::nullopt;
   }
   return print(text) ? 0 : info.failure_status;
+}
+
+int program_main(int argc, char** argv, const ProgramInfo& info, ProgramRun run) {
+  return run_program(info.failure_status, [&] {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = answer_help_or_version(args, info)) return *status;
+    return run(args);
+  });
 }
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 // those two command lines are free to print, to standard output, for a person at a
 // terminal. Anywhere else the same words are ordinary arguments (a message file named
 // "--help", say) and the program runs silently as the BBS started it. All three programs
-// answer through this one piece of code, so they answer alike.
+// answer through this one piece of code, so they answer alike; and each one's main is
+// program_main, over the program's own run.
 #pragma once
 
 #include <optional>
@@ -28,5 +29,12 @@ struct ProgramInfo {
 // Otherwise returns nullopt and prints nothing: the run goes on as the BBS started it.
 std::optional<int> answer_help_or_version(std::span<const std::string_view> args,
                                           const ProgramInfo& info);
+
+// A program's entry: the arguments after its name to its exit status.
+using ProgramRun = int (*)(std::span<const std::string_view> args);
+
+// The whole of every program's main: under run_program (process.h), answers --help and
+// --version, and otherwise hands the arguments to `run`. Returns the exit status.
+int program_main(int argc, char** argv, const ProgramInfo& info, ProgramRun run);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "infoserver/reply.h"
 #include "infoserver/request.h"
 #include "tests/support/test_support.h"
 
@@ -37,8 +38,7 @@ TEST_P(Subject, AsksForItsNumbers) {
   infoserver::InfoRequest request;
   request.settings.host_dir.assign(dir / "");
   request.subject.assign(GetParam().subject);
-  infoserver::answer_request(request);
-  EXPECT_FALSE(request.reply_failed);
+  EXPECT_TRUE(infoserver::answer_request(request));
   EXPECT_EQ(reply_numbers(test_support::read_file(dir / "MAIL.IN").value_or("")),
             GetParam().numbers);
 }
@@ -87,8 +87,7 @@ TEST(Reply, NumberAboveNineHundredNinetyNineOpensNoFile) {
   request.settings.path_dir.assign(dir / "");
   request.settings.mycall.assign("F6ZZZ");
   request.header.from.assign("F1ABC");
-  infoserver::write_reply(request, "1000");
-  EXPECT_FALSE(request.reply_failed);
+  EXPECT_TRUE(infoserver::write_reply(request, "1000"));
   EXPECT_EQ(test_support::read_file(dir / "MAIL.IN"),
             test_support::crlf("SP F1ABC <F6ZZZ\nRe:/INFO 1000\nPas d'info 1000\n/EX\n"));
 }

@@ -1,4 +1,5 @@
-// configuration_test.cpp - TAMBERIX.CFG read into the settings, from a table of files.
+// configuration_test.cpp - TAMBERIX.CFG read into the settings: a table of contents read
+// in memory, and the file found on disk.
 #include "infoserver/configuration.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/byte_stream.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -13,10 +15,12 @@ namespace {
 using infoserver::ServerSettings;
 using test_support::TempDir;
 
-// The settings a configuration case expects; host_dir is written relative to the
-// directory of the file ("" means the directory itself, as the command line gave it).
+// The host directory the command line gave in the table's cases.
+constexpr std::string_view HOST_DIR = "host/";
+
+// The settings a configuration case expects.
 struct Expected {
-  std::string host_dir = "<dir>";
+  std::string host_dir = std::string(HOST_DIR);
   std::string mycall = "F6ZZZ";
   std::string path_dir = "";
   std::string mail_name = "MAIL.IN";
@@ -25,7 +29,7 @@ struct Expected {
 
 struct ConfigCase {
   const char* name;
-  std::string bytes;  // the file as it is on disk
+  std::string bytes;  // the file's contents
   Expected expected;
 };
 
@@ -40,15 +44,15 @@ Expected with(void (*change)(Expected&)) {
 class Configuration : public testing::TestWithParam<ConfigCase> {};
 
 TEST_P(Configuration, UpdatesTheSettings) {
-  TempDir dir;
-  test_support::write_file(dir / "TAMBERIX.CFG", GetParam().bytes);
+  platform::ByteInput input = platform::ByteInput::memory(GetParam().bytes);
+  platform::TextReader reader(input);
   ServerSettings settings;
-  settings.host_dir.assign(dir / "");
+  settings.host_dir.assign(HOST_DIR);
   settings.mycall.assign("F6ZZZ");
-  infoserver::read_configuration(settings);
+  infoserver::read_configuration_lines(reader, settings);
 
   const Expected& e = GetParam().expected;
-  EXPECT_EQ(settings.host_dir.view(), e.host_dir == "<dir>" ? dir / "" : e.host_dir);
+  EXPECT_EQ(settings.host_dir.view(), e.host_dir);
   EXPECT_EQ(settings.mycall.view(), e.mycall);
   EXPECT_EQ(settings.path_dir.view(), e.path_dir);
   EXPECT_EQ(settings.mail_name.view(), e.mail_name);

@@ -3,7 +3,7 @@
 # here (lzh_reference), and against golden files made by it.
 add_library(lzh_reference STATIC lzh_reference.cpp)
 target_link_libraries(lzh_reference PUBLIC lzh)
-target_include_directories(lzh_reference PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(lzh_reference PUBLIC ${tests_root})
 bbs_strict_warnings(lzh_reference)
 
 bbs_add_test(lzh_crc16_test SOURCES lzh_crc16_test.cpp LIBS lzh_internals)

@@ -153,7 +153,7 @@ TEST(CommandLine, NoCodecStorageFailsBeforeTheOutputIsOpened) {
     EXPECT_FALSE(test_support::exists(out)) << args[0];
   }
   // The same command lines with storage succeed (the codec itself is tested elsewhere).
-  EXPECT_EQ(lzhpack::run(std::vector<std::string_view>{"E", in, out, "1"}), lzhpack::EXIT_SUCCEEDED);
+  EXPECT_EQ(lzhpack::run(std::vector<std::string_view>{"E", in, out, "1"}), lzhpack::EXIT_DONE);
 }
 
 }  // namespace

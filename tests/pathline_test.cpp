@@ -1,5 +1,6 @@
 // pathline_test.cpp - the pathline program end to end: rewritten files, exit statuses,
-// names on disk, and no message lost when a write or an open fails.
+// names on disk, and no message lost when a write or an open fails; and the same
+// rewrites in memory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "pathline/rewrite.h"
+#include "platform/byte_stream.h"
+#include "platform/text_file.h"
 #include "tests/pathline_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -33,6 +37,16 @@ TEST_P(Rewrite, FileHoldsExactBytes) {
   EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 0);
   EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
   EXPECT_EQ(read_file(dir / "MSG.TXT"), GetParam().output);
+}
+
+// The rewrite itself, in memory, makes the very bytes the program leaves on disk.
+TEST_P(Rewrite, SameBytesInMemory) {
+  platform::ByteInput input = platform::ByteInput::memory(GetParam().input);
+  platform::ByteOutput output = platform::ByteOutput::memory();
+  platform::TextReader in(input);
+  platform::TextWriter out(output);
+  EXPECT_TRUE(pathline::rewrite_message(in, out));
+  EXPECT_EQ(output.bytes(), GetParam().output);
 }
 
 const std::string LONG_SUBJECT(79, 's');

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_stream.h"
 #include "platform/dos_file.h"
+#include "platform/text_file.h"
 #include "tests/support/test_support.h"
 
 using test_support::read_file;
@@ -13,10 +15,9 @@ using test_support::write_file;
 
 namespace {
 
-// Reads the whole file as lines of at most `max_chars` characters.
-std::vector<std::string> read_lines(const std::string& path, std::size_t max_chars) {
-  platform::TextReader reader(platform::open_file(path, "r"));
-  EXPECT_TRUE(reader.is_open());
+// Reads the whole stream as lines of at most `max_chars` characters.
+std::vector<std::string> read_lines(platform::ByteInput& input, std::size_t max_chars) {
+  platform::TextReader reader(input);
   std::vector<std::string> lines;
   std::vector<char> buf(max_chars + 1);
   while (std::size_t n = reader.read_line(buf.data(), max_chars)) lines.emplace_back(buf.data(), n);
@@ -37,9 +38,18 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 class TextRead : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextRead, TranslatesAndCutsLines) {
+  platform::ByteInput memory = platform::ByteInput::memory(GetParam().bytes);
+  EXPECT_EQ(read_lines(memory, GetParam().max_chars), GetParam().lines);
+}
+
+// The same bytes on disk read the same.
+TEST_P(TextRead, FileReadsLikeMemory) {
   TempDir dir;
   write_file(dir / "t.txt", GetParam().bytes);
-  EXPECT_EQ(read_lines(dir / "t.txt", GetParam().max_chars), GetParam().lines);
+  platform::ByteInput file(platform::open_file(dir / "t.txt", "r"));
+  ASSERT_TRUE(file.is_open());
+  EXPECT_EQ(read_lines(file, GetParam().max_chars), GetParam().lines);
+  EXPECT_TRUE(file.close());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,32 +69,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextWrite, EveryNewlineBecomesCrLf) {
-  TempDir dir;
-  {
-    platform::TextWriter writer(platform::open_file(dir / "out.txt", "w"));
-    writer.write("S line\n");
-    writer.write(std::string("\r\xFF\0", 3));
-    writer.write("\n\n");
-    EXPECT_TRUE(writer.close());
-  }
-  EXPECT_EQ(read_file(dir / "out.txt"), std::string("S line\r\n\r\xFF\0\r\n\r\n", 15));
+  platform::ByteOutput memory = platform::ByteOutput::memory();
+  platform::TextWriter writer(memory);
+  writer.write("S line\n");
+  writer.write(std::string("\r\xFF\0", 3));
+  writer.write("\n\n");
+  writer.write_binary("\n\x1A");
+  EXPECT_TRUE(writer.sync());
+  EXPECT_EQ(memory.bytes(), std::string("S line\r\n\r\xFF\0\r\n\r\n\n\x1A", 17));
 }
 
 TEST(TextWrite, AppendGoesAfterExistingContent) {
   TempDir dir;
   write_file(dir / "mail.in", "old\r\n");
-  platform::TextWriter writer(platform::open_file(dir / "mail.in", "a"));
+  platform::ByteOutput file(platform::open_file(dir / "mail.in", "a"));
+  platform::TextWriter writer(file);
   writer.write("new\n");
   EXPECT_TRUE(writer.sync());
-  EXPECT_TRUE(writer.close());
+  EXPECT_TRUE(file.close());
   EXPECT_EQ(read_file(dir / "mail.in"), "old\r\nnew\r\n");
 }
 
-TEST(TextWrite, WriteToUnopenedWriterFails) {
-  platform::TextWriter writer(nullptr);
+TEST(TextWrite, WriteToUnopenedFileFails) {
+  platform::ByteOutput file;
+  platform::TextWriter writer(file);
   writer.write("x");
   EXPECT_FALSE(writer.ok());
-  EXPECT_FALSE(writer.close());
+  EXPECT_FALSE(writer.sync());
 }
 
 TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
@@ -100,7 +111,6 @@ TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
   std::string on_disk = root + sep + "bbs" + sep + "info" + sep + "info.007";
   EXPECT_EQ(platform::host_path(root + "\\BBS\\INFO\\INFO.007"), on_disk);
   EXPECT_EQ(platform::host_path(root + "/Bbs\\info/Info.007"), on_disk);
-  EXPECT_TRUE(platform::file_exists(root + "\\BBS\\INFO\\INFO.007"));
   EXPECT_EQ(platform::file_size(root + "/BBS/INFO/INFO.007"), 1u);
   // A drive letter is kept as written (on POSIX it is an ordinary name).
   EXPECT_EQ(platform::host_path("C:\\BBS"), "C:" + sep + "BBS");
@@ -121,20 +131,20 @@ TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
 TEST(Paths, NewFileGetsTheNameAsWrittenInTheDirectoryOnDisk) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "spool");
-  std::FILE* f = platform::open_file(dir / "SPOOL\\New.Msg", "w");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
+  platform::File f = platform::open_file(dir / "SPOOL\\New.Msg", "w");
+  ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(f.close());
   EXPECT_EQ(test_support::list_dir(dir.path() / "spool"), std::vector<std::string>{"New.Msg"});
   // A missing directory is not created.
-  EXPECT_EQ(platform::open_file(dir / "nodir/x", "w"), nullptr);
+  EXPECT_FALSE(platform::open_file(dir / "nodir/x", "w").is_open());
 }
 
 TEST(Files, OpenRefusesDirectoriesAndMissingFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
-  EXPECT_EQ(platform::open_file(dir / "SUB", "r"), nullptr);
-  EXPECT_EQ(platform::open_file(dir / "missing", "r"), nullptr);
-  EXPECT_FALSE(platform::file_exists(dir / "sub"));
+  EXPECT_FALSE(platform::open_file(dir / "SUB", "r").is_open());
+  EXPECT_FALSE(platform::open_file(dir / "missing", "r").is_open());
+  EXPECT_EQ(platform::file_size(dir / "sub"), std::nullopt);
   EXPECT_EQ(platform::file_size(dir / "missing"), std::nullopt);
 }
 
@@ -159,10 +169,10 @@ TEST(Files, TruncateRemoveAndSync) {
   write_file(dir / "f", "abcdef");
   EXPECT_TRUE(platform::truncate_file(dir / "F", 2));
   EXPECT_EQ(read_file(dir / "f"), "ab");
-  std::FILE* f = platform::open_file(dir / "f", "a");
-  ASSERT_NE(f, nullptr);
-  EXPECT_TRUE(platform::flush_to_disk(f));
-  std::fclose(f);
+  platform::File f = platform::open_file(dir / "f", "a");
+  ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(platform::flush_to_disk(f.get()));
+  EXPECT_TRUE(f.close());
   EXPECT_TRUE(platform::flush_directory_of(dir / "f"));
   EXPECT_TRUE(platform::remove_file(dir / "F"));
   EXPECT_FALSE(platform::remove_file(dir / "F"));
@@ -180,11 +190,10 @@ TEST(Files, PastTwoGiBMeasuredOpenedAndCutBack) {
   std::error_code ec;
   std::filesystem::resize_file(dir / "big", three_gib + 1, ec);
   if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
-  EXPECT_TRUE(platform::file_exists(dir / "big"));
   EXPECT_EQ(platform::file_size(dir / "big"), three_gib + 1);
-  std::FILE* f = platform::open_file(dir / "big", "a");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
+  platform::File f = platform::open_file(dir / "big", "a");
+  ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(f.close());
   EXPECT_TRUE(platform::truncate_file(dir / "big", three_gib));
   EXPECT_EQ(platform::file_size(dir / "big"), three_gib);
 }

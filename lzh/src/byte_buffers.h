@@ -32,8 +32,6 @@ class BufferedSource {
     if (pos_ == end_ && !refill()) return END_OF_STREAM;
     return buffer_[pos_++];
   }
-  // Bytes handed out by get() so far.
-  std::uint64_t taken() const { return delivered_ - (end_ - pos_); }
 
  private:
   bool refill();
