@@ -42,13 +42,14 @@ std::int64_t skip_lines(std::span<const std::uint8_t> text, unsigned lines) {
   return static_cast<std::int64_t>(pos);
 }
 
-Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::vector<std::uint8_t>& out) {
+Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::vector<std::uint8_t>& out,
+                const EncodeOptions& options) {
   out.clear();
-  SessionPtr session = new_session();
+  SessionPtr session = new_session(options.threads);
   if (!session) return Status::write_failed;
   SpanSource source(text);
   VectorSink sink(out);
-  return encode_stream(*session, source, text.size(), sink, crc_mode);
+  return encode_stream(*session, source, text.size(), sink, crc_mode, options);
 }
 
 Status expand(std::span<const std::uint8_t> code, bool crc_mode, ByteSink& out) {
