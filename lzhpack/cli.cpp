@@ -11,11 +11,13 @@
 //     held before is never lost); a refused write keeps what was appended.
 #include "lzhpack/cli.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "lzhpack/file_stream.h"
+#include "lzhpack/thread_count.h"
 #include "platform/dos_file.h"
 
 namespace lzhpack {
@@ -50,7 +52,8 @@ void put_back(const std::string& path, const OutputBefore& before) {
     platform::truncate_file(path, *before.length);
 }
 
-int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
+int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
+           unsigned thread_setting) {
   const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
   // "wb" would empty the message before it is read.
   if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
@@ -68,8 +71,9 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
 
   // The text runs from skip_offset to the end; the codec refuses one of 2^32 bytes or
   // more before it writes anything.
-  const lzh::Status status =
-      lzh::encode_stream(session, input, *length - *skip_offset, output, crc_mode);
+  const std::uint64_t text_size = *length - *skip_offset;
+  const lzh::Status status = lzh::encode_stream(session, input, text_size, output, crc_mode,
+                                                {.threads = encode_threads(thread_setting, text_size)});
   const bool closed = output.close();
   return status == lzh::Status::ok && closed ? EXIT_SUCCEEDED : EXIT_FAILED;
 }
@@ -120,6 +124,11 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   const std::string_view mode = args[0];
   if (mode.size() != 1 || std::string_view("DEde").find(mode[0]) == std::string_view::npos)
     return EXIT_FAILED;
+  const bool encoding = mode[0] == 'E' || mode[0] == 'e';
+  // A thread count that is not one is refused before any file is touched.
+  const std::optional<unsigned> thread_setting =
+      encoding ? read_thread_setting(std::getenv("LZHPACK_THREADS")) : 0;
+  if (!thread_setting) return EXIT_FAILED;
 
   FileSource input(platform::open_file(args[1], "r"));
   if (!input.is_open()) return EXIT_FAILED;
@@ -127,8 +136,7 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   lzh::SessionPtr session = make_session();
   if (!session) return EXIT_FAILED;
 
-  return mode[0] == 'E' || mode[0] == 'e' ? encode(args, input, *session)
-                                          : decode(args, input, *session);
+  return encoding ? encode(args, input, *session, *thread_setting) : decode(args, input, *session);
 }
 
 }  // namespace lzhpack

@@ -9,6 +9,8 @@ bbs_strict_warnings(lzh_reference)
 bbs_add_test(lzh_crc16_test SOURCES lzh_crc16_test.cpp LIBS lzh_internals)
 bbs_add_test(lzh_huffman_test SOURCES lzh_huffman_test.cpp LIBS lzh_internals)
 bbs_add_test(lzh_dictionary_test SOURCES lzh_dictionary_test.cpp LIBS lzh_internals)
+bbs_add_test(lzh_match_finder_test SOURCES lzh_match_finder_test.cpp LIBS lzh_internals)
+target_compile_definitions(lzh_match_finder_test PRIVATE LZH_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden")
 bbs_add_test(lzh_stream_test SOURCES lzh_stream_test.cpp LIBS lzh_internals lzh_reference)
 target_compile_definitions(lzh_stream_test PRIVATE LZH_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden")
 

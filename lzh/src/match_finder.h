@@ -36,9 +36,11 @@ struct TextBlock {
   std::uint64_t start = 0;  // text offset of the first position
   std::size_t size = 0;     // bytes held, from start on
   std::array<std::uint8_t, CAPACITY> bytes;
-  // A block that is not full holds the end of the text.
-  bool last() const { return size < CAPACITY; }
-  std::size_t positions() const { return last() ? size : BLOCK_POSITIONS; }
+  std::size_t positions() const { return size < BLOCK_POSITIONS ? size : BLOCK_POSITIONS; }
+  // No position of the text lies past this block's. (A block that is not full holds the
+  // end of the text, but the last few of its bytes may still be the next block's
+  // positions.)
+  bool last() const { return size <= BLOCK_POSITIONS; }
 };
 
 // Which first bytes' trees a finder keeps.

@@ -77,9 +77,10 @@ void MatchPipeline::fill(FoundBlock& block, const FoundBlock* previous) {
   text.start = next_start_;
   std::size_t have = 0;
   if (previous != nullptr) {
-    // The 59 bytes after the previous block's positions begin this one.
-    std::memmove(text.bytes.data(), previous->text.bytes.data() + BLOCK_POSITIONS, LOOKAHEAD_SIZE - 1);
-    have = LOOKAHEAD_SIZE - 1;
+    // The bytes after the previous block's positions (59, fewer at the end of the text)
+    // begin this one.
+    have = previous->text.size - BLOCK_POSITIONS;
+    std::memmove(text.bytes.data(), previous->text.bytes.data() + BLOCK_POSITIONS, have);
   }
   have += input_.read(text.bytes.data() + have, TextBlock::CAPACITY - have);
   text.size = have;
