@@ -2,7 +2,9 @@
 // statuses, which files exist after each failure, and the exact compressed bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,6 +187,60 @@ TEST(Lzhpack, CrcFlagForms) {
   // With a fifth argument the flag is off, and the CRC word is misread as the length.
   EXPECT_EQ(lzhpack({"D", "guarded", "out", "1", "x"}, dir / ""), 1);
   EXPECT_EQ(read_file(dir / "out"), text);
+}
+
+// ---- LZHPACK_THREADS --------------------------------------------------------------------
+
+// Sets an environment variable (or removes it, for null) for the programs this test
+// starts, and puts the old value back at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void set(const char* value) {
+#ifdef _WIN32
+    _putenv_s(name_.c_str(), value ? value : "");
+#else
+    if (value) setenv(name_.c_str(), value, 1);
+    else unsetenv(name_.c_str());
+#endif
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// Every accepted count writes the same bytes; anything else ends the run before any
+// file is opened (the output is not even created). D ignores the setting.
+TEST(Lzhpack, ThreadSetting) {
+  TempDir dir;
+  const std::string text = message_text(30000);  // several of the match finder's blocks
+  write_file(dir / "in", "header line\r\n" + text);
+  write_file(dir / "packed", compressed("abc", true));
+  struct Case { const char* value; int exit_status; };
+  const Case cases[] = {{nullptr, 0}, {"1", 0}, {"8", 0}, {"64", 0}, {"0", 1}, {"65", 1},
+                        {"x", 1},     {"", 1},  {"-2", 1}, {" 2", 1}, {"2x", 1}};
+  for (const Case& c : cases) {
+    const std::string name = c.value ? std::string("\"") + c.value + "\"" : "unset";
+    ScopedEnv env("LZHPACK_THREADS", c.value);
+    std::filesystem::remove(dir / "out");
+    EXPECT_EQ(lzhpack({"E", "in", "out", "1", "1"}, dir / ""), c.exit_status) << name;
+    if (c.exit_status == 0) {
+      EXPECT_EQ(read_file(dir / "out"), compressed(text, true)) << name;
+    } else {
+      EXPECT_FALSE(exists(dir / "out")) << name;
+    }
+    EXPECT_EQ(lzhpack({"D", "packed", "expanded", "1"}, dir / ""), 0) << name;
+  }
+  std::string expanded;
+  for (std::size_t i = 0; i < std::size(cases); ++i) expanded += "abc";
+  EXPECT_EQ(read_file(dir / "expanded"), expanded);
 }
 
 // ---- Round trips through the program ---------------------------------------------------
