@@ -73,15 +73,17 @@ class Dictionary {
   std::uint16_t& left(int x) { return tree_links_[2 * static_cast<std::size_t>(x)]; }
   std::uint16_t& right(int x) { return tree_links_[2 * static_cast<std::size_t>(x) + 1]; }
 
+  // Each array starts a cache line, so that no link pair and as few strings as can be
+  // straddle two lines.
   static constexpr int SLACK = 8;
-  std::array<std::uint8_t, TEXT_SIZE + SLACK> text_buf_{};
+  alignas(64) std::array<std::uint8_t, TEXT_SIZE + SLACK> text_buf_{};
   // The links of positions 0 to 2048 and of the 256 tree tops (2049 to 2304): entry 2x
   // is x's left child, 2x + 1 its right one. A tree top uses only its right link.
   static constexpr int NODE_COUNT = WINDOW_SIZE + 257;
-  std::array<std::uint16_t, 2 * NODE_COUNT> tree_links_{};
+  alignas(64) std::array<std::uint16_t, 2 * NODE_COUNT> tree_links_{};
   // Parent of each position: a position, a root, or NIL when in no tree. Entry NIL takes
   // the stores made for the parent of a missing child.
-  std::array<std::uint16_t, WINDOW_SIZE + 1> tree_parent_{};
+  alignas(64) std::array<std::uint16_t, WINDOW_SIZE + 1> tree_parent_{};
 };
 
 // Obtains the dictionary storage; null when the memory cannot be had.

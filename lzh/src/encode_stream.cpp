@@ -24,15 +24,13 @@ namespace lzh {
 namespace {
 
 // Codes the steps that begin in one block. `covered` counts the positions still inside
-// the previous step's match, which may reach into this block.
-void code_block(const FoundBlock& block, const std::array<std::uint8_t, 256>& keeper,
-                HuffmanEncoder& coder, std::size_t& covered) {
-  const TextBlock& text = block.text;
-  std::array<std::uint32_t, MAX_FINDER_THREADS> next_match = block.first_match;
+// the previous step's match, which may reach into this block. `match_of(i)` is the
+// match of the block's position i; it is asked for every position in order.
+template <class MatchOf>
+void code_block(const TextBlock& text, MatchOf match_of, HuffmanEncoder& coder, std::size_t& covered) {
   const std::size_t positions = text.positions();
   for (std::size_t i = 0; i < positions; ++i) {
-    const std::uint8_t byte = text.bytes[i];
-    const Match match = block.matches[next_match[keeper[byte]]++];
+    const Match match = match_of(i);
     if (covered != 0) {
       --covered;
       continue;
@@ -41,13 +39,26 @@ void code_block(const FoundBlock& block, const std::array<std::uint8_t, 256>& ke
     const std::size_t look_len = std::min<std::size_t>(text.size - i, LOOKAHEAD_SIZE);
     const std::size_t length = std::min<std::size_t>(match.length, look_len);
     if (length <= MATCH_THRESHOLD) {
-      coder.encode_char(byte);
+      coder.encode_char(text.bytes[i]);
     } else {
       coder.encode_char(length_symbol(static_cast<int>(length)));
       coder.encode_position(match.position);
       covered = length - 1;
     }
   }
+}
+
+void code_block(const FoundBlock& block, const MatchPipeline& pipeline, HuffmanEncoder& coder,
+                std::size_t& covered) {
+  if (pipeline.thread_count() == 0) {  // one finder: the matches are in text order
+    code_block(block.text, [&](std::size_t i) { return block.matches[i]; }, coder, covered);
+    return;
+  }
+  // Each finder's matches are in text order, from where that finder's part begins.
+  std::array<std::uint32_t, MAX_FINDER_THREADS> next_match = block.first_match;
+  const std::array<std::uint8_t, 256>& keeper = pipeline.keeper();
+  code_block(block.text, [&](std::size_t i) { return block.matches[next_match[keeper[block.text.bytes[i]]]++]; },
+             coder, covered);
 }
 
 }  // namespace
@@ -79,7 +90,7 @@ Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size
     std::size_t covered = 0;
     while (const FoundBlock* block = matches.next()) {
       coded = coded || block->text.positions() != 0;
-      code_block(*block, matches.keeper(), coder, covered);
+      code_block(*block, matches, coder, covered);
       if (coder.failed()) return Status::write_failed;
     }
   }

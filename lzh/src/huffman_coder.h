@@ -14,6 +14,7 @@
 // bits, and remembers that it did.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "byte_buffers.h"
@@ -28,16 +29,14 @@ class HuffmanEncoder {
   HuffmanEncoder(HuffmanModel& model, std::uint16_t& crc, BufferedSink& out)
       : model_(model), crc_(crc), out_(out) {}
 
-  // Appends the `length` (1 to 16) leading bits of the left-aligned `code`.
-  void put_code(int length, std::uint16_t code) {
-    put_bits(length, static_cast<std::uint32_t>(code) >> (16 - length));
-  }
   // Writes the symbol's current code, then counts the symbol.
   //
   // The update is done on the way up, as decode_char does it on the way down: when no
   // node of the path weighs as much as the next one in the order (and no rebuild is
   // due), counting adds one to every node of the path and moves nothing. Otherwise the
-  // additions are taken back and the update runs on the path walked.
+  // additions are taken back and the update runs on the path walked. (On text the walk
+  // that both codes and counts is the faster; on random bytes, where nodes move at
+  // almost every symbol, a walk for the code and then the plain update would be.)
   void encode_char(int symbol) {
     // Walk up from the leaf: its own branch bit is sent last. The path is kept (filled
     // from the end, so that it runs from the root's child down) for the update.
@@ -59,12 +58,13 @@ class HuffmanEncoder {
     const std::int16_t* const walked = path + HuffmanModel::MAX_DEPTH - length;
     if (length <= 32) {
       put_bits(length, static_cast<std::uint32_t>(code));
-    } else {  // longer than 16 bits: written whole all the same, a bit at a time
+    } else {  // longer than 16 bits (a very skewed tree): written whole all the same
       for (int i = 0; i < length; ++i) put_bits(1, static_cast<std::uint32_t>(walked[i] & 1));
     }
     if (moves) [[unlikely]] {
       for (int i = 0; i < length; ++i) --freq[walked[i]];
-      model_.huff_update_path(walked, length);
+      HuffmanModel::NoShapeWatch none;
+      model_.huff_update_path(walked, length, none);
     } else {
       ++freq[ROOT_NODE];
     }
@@ -112,24 +112,12 @@ class HuffmanDecoder {
   HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in, bool keep_crc = true)
       : model_(model), in_(in), keep_crc_(keep_crc), crc_start_(crc), crc_run_(crc) {}
 
-  int get_bit() {
-    mark_call();
-    return take_bit();
-  }
-  int get_byte() {
-    mark_call();
-    if (in_bit_count_ < 8) refill();
-    const int byte = static_cast<int>(in_bit_buf_ >> 56);
-    in_bit_buf_ <<= 8;
-    in_bit_count_ -= 8;
-    return byte;
-  }
   // Walks down from the root to a leaf, then counts the symbol.
   //
   // The first TABLE_BITS steps come from a table indexed by the next bits: it holds the
   // nodes those bits lead through, and stays valid until a move or rebuild changes the
-  // children of a node it was read from (the model then says so). Past the table the
-  // walk goes on bit by bit.
+  // children of a node it was read from (the model's update tells which nodes trade
+  // places). Past the table the walk goes on bit by bit.
   //
   // The update is done on the way down: as long as no node on the path weighs as much
   // as the node above it in the order, counting the symbol moves nothing and just adds
@@ -137,12 +125,12 @@ class HuffmanDecoder {
   // due), those additions are taken back and the update runs from the leaf up.
   int decode_char() {
     if (in_bit_count_ < 32) refill();
-    if (model_.shape_changed) [[unlikely]] build_table();
+    if (!table_.valid) [[unlikely]] build_table();
     const std::int16_t* const child = model_.huff_child.data();
     std::uint16_t* const freq = model_.huff_freq.data();
     std::int16_t path[HuffmanModel::MAX_DEPTH];
     bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
-    const TableEntry& entry = table_[in_bit_buf_ >> (64 - TABLE_BITS)];
+    const TableEntry& entry = table_.entries[in_bit_buf_ >> (64 - TABLE_BITS)];
     in_bit_buf_ <<= entry.bits;
     in_bit_count_ -= entry.bits;
     int depth = 0;
@@ -160,7 +148,7 @@ class HuffmanDecoder {
         last_call_ = consumed() - 1;  // the last bit was taken by a call of its own
         if (moves) [[unlikely]] {
           for (int i = 0; i < depth; ++i) --freq[path[i]];
-          model_.huff_update_path(path, depth);
+          model_.huff_update_path(path, depth, table_);
         } else {
           ++freq[ROOT_NODE];
         }
@@ -213,29 +201,39 @@ class HuffmanDecoder {
     std::int16_t path[TABLE_BITS];
     int bits;
   };
+  // The table, and the nodes whose children it was read from: an exchange that touches
+  // any of them, or a rebuild, makes it stale.
+  struct Table {
+    TableEntry entries[1u << TABLE_BITS] = {};
+    std::array<std::uint8_t, TREE_SIZE> watched{};
+    bool valid = false;
+    void exchanged(int c, int l) {
+      if ((watched[static_cast<std::size_t>(c)] | watched[static_cast<std::size_t>(l)]) != 0) valid = false;
+    }
+    void rebuilt() { valid = false; }
+  };
   void build_table() {
     const std::int16_t* const child = model_.huff_child.data();
-    model_.watched.fill(0);
+    table_.watched.fill(0);
     for (unsigned b = 0; b < (1u << TABLE_BITS); ++b) {
-      TableEntry& entry = table_[b];
+      TableEntry& entry = table_.entries[b];
       int node = ROOT_NODE;
       int n = 0;
       do {
-        model_.watched[static_cast<std::size_t>(node)] = 1;
+        table_.watched[static_cast<std::size_t>(node)] = 1;
         node = child[node] + static_cast<int>((b >> (TABLE_BITS - 1 - n)) & 1);
         entry.path[n++] = static_cast<std::int16_t>(node);
       } while (n < TABLE_BITS && child[node] < TREE_SIZE);
       // A leaf that ends a path early was told apart from an inner node by its child entry.
-      if (n < TABLE_BITS) model_.watched[static_cast<std::size_t>(node)] = 1;
+      if (n < TABLE_BITS) table_.watched[static_cast<std::size_t>(node)] = 1;
       entry.bits = n;
     }
-    model_.shape_changed = false;
+    table_.valid = true;
   }
 
   std::int64_t consumed() const {
     return static_cast<std::int64_t>(8 * (real_bytes_ + zero_fill_bits_ / 8)) - in_bit_count_;
   }
-  void mark_call() { last_call_ = consumed(); }
   int take_bit() {
     if (in_bit_count_ == 0) refill();
     const int bit = static_cast<int>(in_bit_buf_ >> 63);
@@ -272,7 +270,7 @@ class HuffmanDecoder {
   std::uint16_t crc_start_;
   std::uint16_t crc_run_;
   std::uint16_t crc_after_[CRC_HISTORY] = {};
-  TableEntry table_[1u << TABLE_BITS] = {};
+  Table table_;
 };
 
 }  // namespace lzh

@@ -116,13 +116,19 @@ void MatchPipeline::share_trees(std::size_t filled) {
 }
 
 void MatchPipeline::count_matches(FoundBlock& block) const {
-  std::array<std::uint32_t, MAX_FINDER_THREADS> count{};
+  // Four counts side by side, so that neighbouring positions of the same finder do not
+  // wait for each other's increment.
+  std::array<std::array<std::uint32_t, MAX_FINDER_THREADS>, 4> count{};
   const TextBlock& text = block.text;
-  for (std::size_t i = 0; i < text.positions(); ++i) ++count[keeper_[text.bytes[i]]];
+  const std::size_t positions = text.positions();
+  std::size_t i = 0;
+  for (; i + 4 <= positions; i += 4)
+    for (std::size_t k = 0; k < 4; ++k) ++count[k][keeper_[text.bytes[i + k]]];
+  for (; i < positions; ++i) ++count[0][keeper_[text.bytes[i]]];
   std::uint32_t first = 0;
   for (unsigned w = 0; w < thread_count(); ++w) {
     block.first_match[w] = first;
-    first += count[w];
+    first += count[0][w] + count[1][w] + count[2][w] + count[3][w];
   }
 }
 
