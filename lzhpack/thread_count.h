@@ -13,7 +13,7 @@ namespace lzhpack {
 
 inline constexpr unsigned MAX_THREADS = 64;
 inline constexpr unsigned DEFAULT_MAX_THREADS = 8;
-inline constexpr std::uint64_t SMALL_TEXT = 128 * 1024;
+inline constexpr std::uint64_t SMALL_TEXT = 64 * 1024;  // measured: below it, threads gain nothing
 
 // Reads the value of LZHPACK_THREADS (null when it is not set): 0 when unset, the number
 // when it is one of 1 to MAX_THREADS in decimal digits and nothing else, else nullopt.
