@@ -13,5 +13,5 @@ endfunction()
 
 # bbs_install_program(TARGET): the program into bin/, as part of the programs' package.
 function(bbs_install_program target)
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()

@@ -27,6 +27,13 @@ show REQUEST.MSG
 show MAIL.IN
 
 echo
+echo "== tamberix --check $work/bbs/ F6ZZZ: the setup check, which prints for a person"
+set +e
+"$bin/infoserver/tamberix" --check "$work/bbs/" F6ZZZ; status=$?
+set -e
+echo "exit status $status"
+
+echo
 echo "== pathline RECEIVED.MSG"
 show RECEIVED.MSG
 set +e

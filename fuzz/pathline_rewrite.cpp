@@ -6,7 +6,8 @@
 // its routing block, unchanged, the first line and the subject lead the output, the last
 // routing line stands whole before the Path line, and the path text stays within 999
 // characters. Lines are compared as the program reads them: through the text-mode
-// translation (CR LF as LF, the message cut at Ctrl-Z), in the pieces its reads return.
+// translation (CR LF as LF, the message cut at Ctrl-Z), in the pieces its reads return;
+// the Ctrl-Z and the bytes after it must follow, raw and unchanged.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -91,8 +92,16 @@ bool starts_with(std::string_view text, std::string_view head) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> pieces = read_pieces(input);
+  const std::string raw_output = rewritten(input);
+  // The Ctrl-Z that ends the text, and every byte after it, follow the rewritten text
+  // unchanged (the rewritten text itself holds none: it comes from before the mark).
+  const std::size_t input_mark = input.find('\x1a');
+  const std::size_t output_mark = raw_output.find('\x1a');
+  CHECK((input_mark == std::string::npos) == (output_mark == std::string::npos));
+  if (input_mark != std::string::npos)
+    CHECK(raw_output.substr(output_mark) == input.substr(input_mark));
   // The output, read back through the same translation: CR LF on disk is LF again.
-  std::string output = translated(rewritten(input));
+  std::string output = translated(raw_output);
 
   if (pieces.empty()) {
     CHECK(output.empty());

@@ -6,13 +6,14 @@
 #include "infoserver/configuration.h"
 
 #include <array>
-#include <string>
 
 #include "common/ascii.h"
 
 namespace infoserver {
 
 namespace {
+
+using Outcome = ConfigurationLine::Outcome;
 
 // The next word of `line` from `pos` on; empty when there is none. Moves `pos` past it.
 std::string_view next_word(std::string_view line, std::size_t& pos) {
@@ -34,39 +35,80 @@ void store_directory(common::FixedText<N>& field, std::string_view value) {
   if (field.back() != '\\') field.push_back('\\');
 }
 
-void apply_line(std::string_view line, ServerSettings& settings) {
+// The keyword `word` names, in upper case, compared whole; empty when it names none.
+std::string_view keyword_of(std::string_view word) {
+  static constexpr std::array<std::string_view, 5> KEYWORDS = {"PATH", "VARN", "MYCALL", "MAIL",
+                                                               "FILE"};
+  for (std::string_view keyword : KEYWORDS) {
+    if (word.size() != keyword.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size() && same; ++i)
+      same = common::to_upper_ascii(word[i]) == keyword[i];
+    if (same) return keyword;
+  }
+  return {};
+}
+
+ConfigurationLine apply_line(std::string_view text, ServerSettings& settings) {
+  ConfigurationLine line;
+  line.text = text;
   std::size_t pos = 0;
-  std::string_view keyword_word = next_word(line, pos);
-  std::string_view value = next_word(line, pos);
-  if (value.empty()) return;  // no word at all, or a keyword with no value
+  line.word = next_word(text, pos);
+  if (line.word.empty()) return line;
+  line.keyword = keyword_of(line.word);
+  std::string_view value = next_word(text, pos);
+  if (line.keyword.empty()) {
+    line.outcome = Outcome::not_a_keyword;
+    return line;
+  }
+  if (value.empty()) {
+    line.outcome = Outcome::no_value;
+    return line;
+  }
+  line.outcome = Outcome::applied;
+  line.value = value;
 
-  // The longest keyword has 6 letters; a longer word matches none of them.
-  if (keyword_word.size() > 6) return;
-  std::array<char, 6> upper{};
-  for (std::size_t i = 0; i < keyword_word.size(); ++i)
-    upper[i] = common::to_upper_ascii(keyword_word[i]);
-  std::string_view keyword(upper.data(), keyword_word.size());
-
-  if (keyword == "PATH") store_directory(settings.path_dir, value);
-  else if (keyword == "VARN") store_directory(settings.host_dir, value);
-  else if (keyword == "MYCALL") store_upper(settings.mycall, value, common::CALLSIGN_LENGTH);
-  else if (keyword == "MAIL") store_upper(settings.mail_name, value, MAIL_NAME_LENGTH);
-  else if (keyword == "FILE") store_upper(settings.file_stem, value, FILE_STEM_LENGTH);
+  std::string_view keyword = line.keyword;
+  if (keyword == "PATH") {
+    store_directory(settings.path_dir, value);
+    line.longest = DIRECTORY_LENGTH;
+  } else if (keyword == "VARN") {
+    store_directory(settings.host_dir, value);
+    line.longest = DIRECTORY_LENGTH;
+  } else if (keyword == "MYCALL") {
+    store_upper(settings.mycall, value, common::CALLSIGN_LENGTH);
+    line.longest = common::CALLSIGN_LENGTH;
+  } else if (keyword == "MAIL") {
+    store_upper(settings.mail_name, value, MAIL_NAME_LENGTH);
+    line.longest = MAIL_NAME_LENGTH;
+  } else {
+    store_upper(settings.file_stem, value, FILE_STEM_LENGTH);
+    line.longest = FILE_STEM_LENGTH;
+  }
+  return line;
 }
 
 }  // namespace
 
-void read_configuration_lines(platform::TextReader& reader, ServerSettings& settings) {
-  std::array<char, CONFIG_LINE_LENGTH + 1> line;
-  while (std::size_t n = reader.read_line(line.data(), CONFIG_LINE_LENGTH))
-    apply_line(std::string_view(line.data(), n), settings);
+std::string configuration_path(const ServerSettings& settings) {
+  return std::string(settings.host_dir.view()) + std::string(CONFIG_FILE_NAME);
 }
 
-void read_configuration(ServerSettings& settings) {
-  std::string path = std::string(settings.host_dir.view()) + std::string(CONFIG_FILE_NAME);
-  platform::TextReader reader(platform::open_file(path, "r"));
-  if (!reader.is_open()) return;
-  read_configuration_lines(reader, settings);
+void read_configuration_lines(platform::TextReader& reader, ServerSettings& settings,
+                              const ConfigurationObserver& observer) {
+  std::array<char, CONFIG_LINE_LENGTH + 1> line;
+  while (std::size_t n = reader.read_line(line.data(), CONFIG_LINE_LENGTH)) {
+    ConfigurationLine made = apply_line(std::string_view(line.data(), n), settings);
+    if (observer) observer(made);
+  }
+}
+
+bool read_configuration(ServerSettings& settings, const ConfigurationObserver& observer) {
+  bool absent = false;
+  platform::TextReader reader(platform::open_file(configuration_path(settings), "r", absent));
+  if (!reader.is_open()) return absent;
+  read_configuration_lines(reader, settings, observer);
+  return !reader.read_error();
 }
 
 }  // namespace infoserver

@@ -1,27 +1,30 @@
 // mail_append.h - appending one reply to the mail import file, all or nothing.
 //
 // The BBS imports whatever the mail import file holds, so a reply must land whole or not
-// at all. Before the reply the file's state is noted (whether it exists, its size,
-// whether it ends in the Ctrl-Z end mark a DOS editor leaves). The end mark is taken
-// away so the reply is not hidden behind it. When any step fails, or the append is
-// dropped without commit(), the file is put back exactly as it was: removed when this
-// append created it, cut back to its old size, its end mark restored.
+// at all, and other runs may append to the same file at the same time. The file is held
+// under an exclusive lock (platform/locked_append.h) from before its state is noted
+// (whether it exists, its size, whether it ends in the Ctrl-Z end mark a DOS editor
+// leaves) until the reply is complete or taken back, so replies never interleave. The
+// reply is written over the end mark, so it is not hidden behind it; the mark is never
+// cut off on its own, so a file that cannot grow at all keeps it. When any step fails,
+// or the append is dropped without commit(), the file is put back exactly as it was:
+// removed when this append created it, cut back to its old size, its end mark restored.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/dos_file.h"
+#include "platform/locked_append.h"
 
 namespace infoserver {
 
 class MailAppend {
  public:
-  // Notes the file's state, takes off a closing Ctrl-Z and opens the file for appending
-  // (creating it when absent). is_open() tells whether that worked; when it did not, the
-  // file is as it was.
+  // Opens the file (creating it when absent), waits for its lock, notes its state and
+  // starts the reply at its end, over a closing Ctrl-Z. is_open() tells whether that
+  // worked; when it did not, the file is as it was.
   explicit MailAppend(std::string_view path);
   MailAppend(const MailAppend&) = delete;
   MailAppend& operator=(const MailAppend&) = delete;
@@ -36,14 +39,10 @@ class MailAppend {
   bool commit();
 
  private:
-  bool take_off_end_mark();
   void put_back();
 
-  std::string path_;
-  std::optional<std::uint64_t> size_before_;   // nullopt: the file did not exist
-  bool end_mark_taken_ = false;
-  bool created_ = false;
-  bool done_ = false;
+  platform::LockedAppend file_;
+  bool end_mark_covered_ = false;   // the reply starts over the closing Ctrl-Z
   std::optional<platform::TextWriter> writer_;
 };
 

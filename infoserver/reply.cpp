@@ -1,6 +1,9 @@
 // reply.cpp - one reply message: header line, subject, the info file's text, "/EX".
 //
-// The reply goes through MailAppend, so it lands whole or not at all. Numbers above 999
+// The reply goes through MailAppend, so it lands whole or not at all. Only an info file
+// that does not exist is answered with "Pas d'info": one that exists but cannot be opened
+// (no descriptor left, an I/O error) or whose directory cannot be read makes the reply
+// undelivered, since it is there and a later run can send it. Numbers above 999
 // get the "no info" body without any file being opened: the info files carry the number
 // as a three-digit extension, and a four-digit one would name another file on a DOS
 // system.
@@ -40,7 +43,7 @@ void write_reply(InfoRequest& request, std::string_view number) {
   std::string formatted = format_number(number);
   bool has_info_file = formatted.size() == FORMATTED_DIGITS;
 
-  MailAppend mail(std::string(settings.host_dir.view()) + std::string(settings.mail_name.view()));
+  MailAppend mail(mail_import_path(settings));
   if (!mail.is_open()) {
     request.reply_failed = true;
     return;
@@ -56,12 +59,13 @@ void write_reply(InfoRequest& request, std::string_view number) {
   bool body_whole = true;
   bool body_written = false;
   if (has_info_file) {
-    std::string info_name = std::string(settings.path_dir.view()) +
-                            std::string(settings.file_stem.view()) + "." + formatted;
-    platform::TextReader info(platform::open_file(info_name, "r"));
+    bool absent = false;
+    platform::TextReader info(platform::open_file(info_file_name(settings, formatted), "r", absent));
     if (info.is_open()) {
       body_whole = copy_text(info, out);
       body_written = true;
+    } else if (!absent) {
+      body_whole = false;   // there may be an info file: "no info" would be a false answer
     }
   }
   if (!body_written) out.write("Pas d'info " + formatted + "\n");

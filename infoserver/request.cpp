@@ -102,7 +102,7 @@ void answer_request(InfoRequest& request) {
 int run_tamberix(std::span<const std::string_view> args) {
   InfoRequest request;
   take_arguments(args, request.settings);
-  read_configuration(request.settings);
+  if (!read_configuration(request.settings)) return EXIT_FAILED;
 
   platform::TextReader message(platform::open_file(request.settings.message_file.view(), "r"));
   if (!message.is_open()) return 0;

@@ -15,4 +15,13 @@ void take_arguments(std::span<const std::string_view> args, ServerSettings& sett
   }
 }
 
+std::string mail_import_path(const ServerSettings& settings) {
+  return std::string(settings.host_dir.view()) + std::string(settings.mail_name.view());
+}
+
+std::string info_file_name(const ServerSettings& settings, std::string_view formatted_number) {
+  return std::string(settings.path_dir.view()) + std::string(settings.file_stem.view()) + "." +
+         std::string(formatted_number);
+}
+
 }  // namespace infoserver

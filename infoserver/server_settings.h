@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/fixed_text.h"
@@ -33,5 +34,12 @@ struct ServerSettings {
 // the host directory unchanged, the callsign in upper case, each cut to its length. A
 // missing argument leaves its setting empty; arguments after the third are ignored.
 void take_arguments(std::span<const std::string_view> args, ServerSettings& settings);
+
+// The mail import file: host_dir followed directly by mail_name.
+std::string mail_import_path(const ServerSettings& settings);
+
+// The info file of a number formatted with three digits ("007"): path_dir, file_stem, a
+// dot and the number, joined with nothing between.
+std::string info_file_name(const ServerSettings& settings, std::string_view formatted_number);
 
 }  // namespace infoserver

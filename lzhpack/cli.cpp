@@ -4,21 +4,23 @@
 // leaves the files in a known state:
 //   - before the output is opened, nothing has been created; an output that names the
 //     input file itself is refused there, since opening it would destroy the input;
-//   - encoding: once the output is opened it exists, and a refused skip count or a text
-//     too long for the length field leaves it empty;
-//   - decoding: a CRC mismatch or a damaged compressed file puts the output back as it
-//     was (removed when this run created it, else cut back to its old length, so what it
-//     held before is never lost); a refused write keeps what was appended.
+//   - only a regular file is read, and no open waits (a FIFO is refused);
+//   - encoding: once the output is opened it exists, and a refused skip count, a text
+//     too long for the length field or one cut short while it is read leaves it empty;
+//   - decoding: the output is locked while the text is appended; a CRC mismatch or a
+//     damaged compressed file puts it back as it was (removed when this run created it,
+//     else cut back to its old length, so what it held before is never lost, and never
+//     made longer); a refused write keeps what was appended.
 #include "lzhpack/cli.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "lzhpack/file_stream.h"
 #include "lzhpack/thread_count.h"
 #include "platform/dos_file.h"
+#include "platform/locked_append.h"
 
 namespace lzhpack {
 
@@ -32,24 +34,9 @@ bool crc_flag(std::span<const std::string_view> args, std::size_t count) {
   return args.size() == count && args[count - 1].starts_with('1');
 }
 
-// What the decoder's output file was before the run, to put it back.
-struct OutputBefore {
-  bool existed = false;
-  std::optional<std::uint64_t> length;   // known for a regular file only
-};
-
-OutputBefore look_at_output(const std::string& path) {
-  std::error_code ec;
-  auto type = std::filesystem::symlink_status(path, ec).type();
-  // When the entry cannot be looked at, take it as existing: it is then never removed.
-  return {type != std::filesystem::file_type::not_found, platform::file_size(path)};
-}
-
-void put_back(const std::string& path, const OutputBefore& before) {
-  if (!before.existed)
-    platform::remove_file(path);
-  else if (before.length)
-    platform::truncate_file(path, *before.length);
+// Leaves the encoder's output empty, as a refused run leaves it.
+void empty_output(const std::string& path) {
+  if (std::FILE* file = platform::open_host_file(path, "w")) std::fclose(file);
 }
 
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
@@ -57,12 +44,15 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
   // "wb" would empty the message before it is read.
   if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
-  FileSink output(platform::open_file(args[2], "w"));
+  const std::optional<std::string> output_path = platform::file_path(args[2]);
+  if (!output_path) return EXIT_FAILED;
+  FileSink output(platform::open_host_file(*output_path, "w"));
   if (!output.is_open()) return EXIT_FAILED;
 
   const std::optional<unsigned> skip_count =
       args.size() > 3 ? read_skip_count(args[3]) : std::nullopt;
   if (!skip_count) return EXIT_FAILED;
+  // From here on nothing past this length is read, the skip included.
   const std::optional<std::uint64_t> length = input.length();
   if (!length) return EXIT_FAILED;
   // Fewer line ends than the count: refused like a count of 0, the output left empty.
@@ -75,28 +65,34 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   const lzh::Status status = lzh::encode_stream(session, input, text_size, output, crc_mode,
                                                 {.threads = encode_threads(thread_setting, text_size)});
   const bool closed = output.close();
+  // A text cut short while it was read: the length field promises bytes the code lacks.
+  if (status == lzh::Status::ok && input.position() != *length) {
+    empty_output(*output_path);
+    return EXIT_FAILED;
+  }
   return status == lzh::Status::ok && closed ? EXIT_SUCCEEDED : EXIT_FAILED;
 }
 
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
   const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
-  // The name is looked up once, so the file put back is the file that was written.
-  const std::string output_path = platform::host_path(args[2]);
   // Appending to the file being read, and deleting it after a failed check, would lose it.
-  if (platform::same_file(input.stream(), output_path)) return EXIT_FAILED;
-  const OutputBefore before = look_at_output(output_path);
-  FileSink output(platform::open_host_file(output_path, "a+"));
+  if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
+  // Locked from before its length is noted until the text is complete or taken back, so
+  // no other run appends meanwhile and the take-back removes nothing of theirs.
+  platform::LockedAppend file;
+  if (!file.open(args[2])) return EXIT_FAILED;
+  FileSink output(file.appending_stream());
   if (!output.is_open()) return EXIT_FAILED;
 
   const lzh::Status status = lzh::decode_stream(session, input, output, crc_mode);
-  // Closed before any putting back, so no buffered byte lands after the cut.
+  // Closed before any taking back, so no buffered byte lands after the cut.
   const bool closed = output.close();
   switch (status) {
     case lzh::Status::ok:
       return closed ? EXIT_SUCCEEDED : EXIT_FAILED;
     case lzh::Status::crc_mismatch:
     case lzh::Status::damaged:
-      put_back(output_path, before);
+      file.take_back();
       return EXIT_FAILED;
     default:
       return EXIT_FAILED;

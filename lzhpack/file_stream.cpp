@@ -44,12 +44,21 @@ std::optional<std::uint64_t> FileSource::length() {
   if (here < 0 || seek_to(file_, 0, SEEK_END) != 0) return std::nullopt;
   std::int64_t end = tell(file_);
   if (seek_to(file_, here, SEEK_SET) != 0 || end < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(end);
+  limit_ = static_cast<std::uint64_t>(end);
+  return limit_;
+}
+
+std::size_t FileSource::fetch(std::uint8_t* data, std::size_t n) {
+  if (file_ == nullptr) return 0;
+  if (limit_) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, *limit_ - std::min(*limit_, fetched_)));
+  std::size_t got = n != 0 ? std::fread(data, 1, n, file_) : 0;
+  fetched_ += got;
+  return got;
 }
 
 bool FileSource::refill() {
   pos_ = 0;
-  len_ = file_ != nullptr ? std::fread(buf_.data(), 1, buf_.size(), file_) : 0;
+  len_ = fetch(buf_.data(), buf_.size());
   return len_ != 0;
 }
 
@@ -58,10 +67,7 @@ std::size_t FileSource::read(std::uint8_t* data, std::size_t n) {
   while (done < n) {
     if (pos_ == len_) {
       // A large request goes straight to the file, past the buffer.
-      if (n - done >= buf_.size()) {
-        std::size_t got = file_ != nullptr ? std::fread(data + done, 1, n - done, file_) : 0;
-        return done + got;
-      }
+      if (n - done >= buf_.size()) return done + fetch(data + done, n - done);
       if (!refill()) break;
     }
     std::size_t take = std::min(n - done, len_ - pos_);

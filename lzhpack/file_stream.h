@@ -1,17 +1,19 @@
 // file_stream.h - the codec's byte source and sink over binary stdio files.
 //
 // Each stream owns its FILE* and moves bytes in blocks of BLOCK_SIZE through a buffer of
-// its own; the stdio buffer is switched off, so a byte is copied once on its way and
-// every read or write the codec makes costs a memcpy, not a library call. The sink
+// its own, on the heap (memory that runs out is then an exception the program ends on
+// quietly, where a large stack frame that cannot grow would crash it); the stdio buffer
+// is switched off, so a byte is copied once on its way and every read or write the codec
+// makes costs a memcpy, not a library call. The sink
 // remembers the first failure: once a write has been refused, everything after it is
 // refused too, and close() reports it (a failed flush or close is a failed write).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "lzh/lzh.h"
 
@@ -30,8 +32,13 @@ class FileSource final : public lzh::ByteSource {
   std::FILE* stream() const { return file_; }
 
   // The file's length in bytes, found by a seek to its end (64-bit), never by reading;
-  // the reading goes on where it was. nullopt when the file cannot seek.
+  // the reading goes on where it was, and from then on stops at that length, however
+  // the file grows meanwhile. nullopt when the file cannot seek.
   std::optional<std::uint64_t> length();
+
+  // The number of bytes read or skipped so far: short of length() at the end when the
+  // file was cut short while it was read (or a read failed).
+  std::uint64_t position() const { return fetched_ - (len_ - pos_); }
 
   std::size_t read(std::uint8_t* data, std::size_t n) override;
 
@@ -42,10 +49,14 @@ class FileSource final : public lzh::ByteSource {
 
  private:
   bool refill();
+  // Reads from the file, never past the limit; counts what it got.
+  std::size_t fetch(std::uint8_t* data, std::size_t n);
 
   std::FILE* file_;
-  std::array<std::uint8_t, BLOCK_SIZE> buf_;
+  std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(BLOCK_SIZE);
   std::size_t pos_ = 0, len_ = 0;
+  std::uint64_t fetched_ = 0;                     // bytes read from the file
+  std::optional<std::uint64_t> limit_;            // set by length()
 };
 
 class FileSink final : public lzh::ByteSink {
@@ -71,7 +82,7 @@ class FileSink final : public lzh::ByteSink {
   bool put(const std::uint8_t* data, std::size_t n);
 
   std::FILE* file_;
-  std::array<std::uint8_t, BLOCK_SIZE> buf_;
+  std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(BLOCK_SIZE);
   std::size_t len_ = 0;
   bool failed_ = false;
 };

@@ -31,20 +31,30 @@ struct RoutingBlock {
   }
 };
 
-}  // namespace
+// The Ctrl-Z that ended the text and every byte after it, unchanged: a reader in text
+// mode sees exactly the rewritten text, and no byte of the message is lost.
+void copy_after_end_mark(platform::TextReader& in, platform::TextWriter& out) {
+  std::array<char, 4096> buf;
+  while (out.ok()) {
+    std::size_t n = in.read_after_end_mark(buf.data(), buf.size());
+    if (n == 0) break;
+    out.write_binary({buf.data(), n});
+  }
+}
 
-bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
+// The text up to its end (the end of the file or a Ctrl-Z), rewritten.
+void rewrite_text(platform::TextReader& in, platform::TextWriter& out) {
   std::array<char, LINE_LENGTH + 1> buf;
   common::MessageHeader header;
   common::RouteInfo route;
 
   std::size_t n = in.read_line(buf.data(), LINE_LENGTH);
-  if (n == 0) return !in.read_error() && out.ok();
+  if (n == 0) return;
   common::parse_header_line(std::span<char>(buf.data(), n), header);
   out.write({buf.data(), n});
 
   n = in.read_line(buf.data(), SUBJECT_LENGTH);
-  if (n == 0) return !in.read_error() && out.ok();
+  if (n == 0) return;
   out.write({buf.data(), n});
 
   RoutingBlock block;
@@ -65,6 +75,13 @@ bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
     out.write(line);
   }
   if (block_open) block.write_to(out);
+}
+
+}  // namespace
+
+bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
+  rewrite_text(in, out);
+  copy_after_end_mark(in, out);
   return !in.read_error() && out.ok();
 }
 

@@ -18,7 +18,8 @@ inline constexpr std::size_t SUBJECT_LENGTH = 79;
 // block (the lines directly after the subject that hold "R:") is replaced by its last
 // line, whole as read, and the path text of its hops with one newline; every later line
 // is copied unchanged. A file of one line gets no Path line; a file that ends inside the
-// block gets it at its end.
+// block gets it at its end. A Ctrl-Z ends the text that is rewritten; it and every byte
+// after it follow the rewritten text unchanged.
 //
 // Holds only fixed buffers: one line, the kept routing line and the path text. Returns
 // true when `in` was read to its end without a read error and `out` took every byte.

@@ -10,6 +10,9 @@
 //     up ignoring ASCII case (the first match by byte order wins); a name that matches
 //     nothing is used as written, so a new file gets the name as written.
 //   - A rename never replaces an existing file, whatever its letter case.
+//   - Symbolic links are followed: a program works on the file a link names, and the
+//     link stays.
+//   - No open ever blocks: a FIFO is never waited on.
 //   - Text reads drop a CR right before a LF and stop at a Ctrl-Z; text writes turn
 //     every LF into CR LF. Every other byte passes unchanged (8-bit clean, NUL too).
 //
@@ -29,17 +32,38 @@ namespace platform {
 
 // The host path for a DOS path: separators turned to the host's, and every existing
 // component replaced by its name on disk when it exists only in another letter case.
-// Components that match nothing keep the letters as written.
-std::string host_path(std::string_view dos_path);
+// Components that match nothing keep the letters as written. nullopt when a directory on
+// the way cannot be read: whether the name exists is then unknown, which is a failure,
+// never "no such file".
+std::optional<std::string> host_path(std::string_view dos_path);
 
-// Opens a file through host_path. `mode` is one of "r", "w", "a", "r+", "a+" (binary is
-// implied: no translation ever happens at this level). Returns nullptr on failure, and
-// also when the path names a directory.
+// The host path of the file a DOS path names: host_path, then every symbolic link of the
+// last component followed (a relative target read from the link's directory). For a
+// link whose target does not exist yet, that target. nullopt when the lookup fails or
+// the links loop.
+std::optional<std::string> file_path(std::string_view dos_path);
+
+// Opens a file through file_path. `mode` is one of "r", "w", "a", "r+", "a+" (binary is
+// implied: no translation ever happens at this level). No open ever blocks. A file that
+// is read ("r") must be a regular file; an output may also be a device, never a FIFO or
+// a directory. Returns nullptr on failure; `absent` (in the second form) tells whether
+// the failure was that no such file exists (for "r": nothing, or not a regular file,
+// under that name), as opposed to one that could not be opened or looked up.
 std::FILE* open_file(std::string_view dos_path, const char* mode);
+std::FILE* open_file(std::string_view dos_path, const char* mode, bool& absent);
 
-// Opens a path that is already a host path (from host_path), with no lookup: for a file
-// that must be created under exactly that name even when a sibling differs only in case.
+// Opens a path that is already a host path (from host_path or file_path), with no lookup,
+// by the same rules as open_file.
 std::FILE* open_host_file(const std::string& host_path, const char* mode);
+
+// Creates a new file under exactly this host path, for writing, readable and writable by
+// its owner only; fails when anything of that name exists (it is never touched).
+std::FILE* create_new_file(const std::string& host_path);
+
+// Gives the file open as `to` the permission bits of the file open as `from`, and its
+// owner and group where the process may set them. False when the bits cannot be set
+// (a file system that keeps no such bits is no failure).
+bool copy_permissions(std::FILE* from, std::FILE* to);
 
 // True when `dos_path` names the very file that `file` has open (through another
 // spelling, a link, or the same name).
@@ -55,8 +79,14 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path);
 // letter case. `to` is created with the letters as written.
 bool rename_no_replace(std::string_view from, std::string_view to);
 
+// Renames between two host paths as they stand, with no lookup; fails, changing nothing,
+// when `to` exists.
+bool rename_host_file(const std::string& from, const std::string& to);
+
 // Deletes a file. False when it could not be deleted (or did not exist).
 bool remove_file(std::string_view dos_path);
+// The same for a host path as it stands, with no lookup.
+bool remove_host_file(const std::string& host_path);
 
 // Cuts an existing file back to `size` bytes.
 bool truncate_file(std::string_view dos_path, std::uint64_t size);
@@ -82,6 +112,7 @@ class TextReader {
   ~TextReader() { close(); }
 
   bool is_open() const { return file_ != nullptr; }
+  std::FILE* stream() const { return file_; }
 
   // Reads up to `max_chars` characters of the translated stream into `buf` and stops
   // after a '\n', which it keeps (C fgets with a buffer of max_chars + 1). Writes a
@@ -91,6 +122,11 @@ class TextReader {
 
   // True once a read has failed for a reason other than the end of the file.
   bool read_error() const { return error_; }
+
+  // Once the text has ended at a Ctrl-Z end mark: the raw bytes from the Ctrl-Z on to
+  // the end of the file, untranslated, up to `n` at a time. 0 at the end, on a read
+  // error, and when the text ended at the end of the file.
+  std::size_t read_after_end_mark(char* buf, std::size_t n);
 
   // Closes the stream; false when the close failed. Safe to call twice.
   bool close();
@@ -102,7 +138,7 @@ class TextReader {
   std::FILE* file_ = nullptr;
   unsigned char buf_[4096];
   std::size_t pos_ = 0, len_ = 0;
-  bool ended_ = false, error_ = false;
+  bool ended_ = false, error_ = false, end_mark_ = false;
   int pending_ = -1;   // one byte looked at after a CR and not yet consumed
 };
 
@@ -120,6 +156,8 @@ class TextWriter {
   std::FILE* stream() const { return file_; }
 
   void write(std::string_view text);
+  // Writes bytes as they are, with no translation.
+  void write_binary(std::string_view bytes);
   bool ok() const { return !error_; }
 
   // Flushes to the OS and then to the disk; false on any failure so far.

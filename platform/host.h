@@ -3,7 +3,9 @@
 // Internal to the platform layer: dos_file.h is what the programs use.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,11 +23,36 @@ inline constexpr char SEPARATOR = '/';
 std::size_t kept_prefix_length(std::string_view dos_path);
 
 // The spelling on disk of the entry `name` in the directory `parent` (a host path that is
-// empty or ends in a separator), ignoring ASCII letter case; empty when there is none.
-std::string spelling_on_disk(const std::string& parent, std::string_view name);
+// empty or ends in a separator), ignoring ASCII letter case; empty when there is none;
+// nullopt when `parent` cannot be read (so whether there is one is unknown).
+std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name);
 
-// True when the open stream is a directory (or cannot be looked at): C libraries open
-// directories for reading, and every read of them fails.
-bool is_directory(std::FILE* file);
+// The target of a symbolic link `path` (joined to the link's directory when relative), or
+// nullopt when `path` is not a link. Hosts without links have none.
+std::optional<std::string> link_target(const std::string& path);
+
+// Opens a host path by the rules of open_file: never blocking, "r" only on a regular
+// file, never a directory or FIFO. `absent`: the failure was that no such file exists.
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent);
+
+// ---- A descriptor held for an exclusive append (locked_append.cpp) ---------------------
+
+// Opens `path` for reading and writing without blocking, creating it when absent
+// (`created` tells); refuses a directory or FIFO. -1 on failure.
+int open_for_append(const std::string& path, bool& created);
+// Waits for the exclusive advisory lock on the open file.
+bool lock_exclusive(int fd);
+// True when `path` still names the file open as `fd`.
+bool still_named(int fd, const std::string& path);
+// Whether the open file is a regular file, and its size.
+bool regular_size(int fd, bool& regular, std::uint64_t& size);
+bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte);
+bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte);
+bool cut_to(int fd, std::uint64_t size);
+// A stream of its own on the same open file, positioned at `offset`, or writing at the
+// file's end whatever its length (`append`; the descriptor then appends too): closing
+// it leaves `fd` (and its lock) open.
+std::FILE* stream_at(int fd, std::uint64_t offset, bool append);
+void close_descriptor(int fd);
 
 }  // namespace platform::host

@@ -1,15 +1,25 @@
-// host_path.cpp - DOS paths resolved component by component, and opened, on any host.
+// host_path.cpp - DOS paths resolved component by component, then opened, renamed or
+// deleted, on any host.
 //
 // Each component that exists on disk is replaced by its spelling there (an exact match
 // first, otherwise the first entry by byte order that differs only in ASCII letter
 // case). Once a component matches nothing, the rest is kept as written, so a file about
-// to be created gets its name as written.
+// to be created gets its name as written. A directory that cannot be read stops the
+// lookup with a failure: taking it for "no such name" would create a second file beside
+// the one the BBS reads, or answer "no info" for a file that is there.
 #include "platform/dos_file.h"
 #include "platform/host.h"
 
 namespace platform {
 
-std::string host_path(std::string_view dos_path) {
+namespace {
+
+// Links of links are followed up to this depth, as the kernel does.
+constexpr int MAX_LINKS = 40;
+
+}  // namespace
+
+std::optional<std::string> host_path(std::string_view dos_path) {
   std::size_t i = host::kept_prefix_length(dos_path);
   std::string result(dos_path.substr(0, i));
   bool resolving = true;
@@ -24,11 +34,12 @@ std::string host_path(std::string_view dos_path) {
     std::string_view name = dos_path.substr(i, end - i);
     i = end;
     if (resolving && name != "." && name != "..") {
-      std::string on_disk = host::spelling_on_disk(result, name);
-      if (on_disk.empty()) {
+      std::optional<std::string> on_disk = host::spelling_on_disk(result, name);
+      if (!on_disk) return std::nullopt;
+      if (on_disk->empty()) {
         resolving = false;
       } else {
-        result += on_disk;
+        result += *on_disk;
         continue;
       }
     }
@@ -37,18 +48,43 @@ std::string host_path(std::string_view dos_path) {
   return result;
 }
 
-std::FILE* open_file(std::string_view dos_path, const char* mode) {
-  return open_host_file(host_path(dos_path), mode);
+std::optional<std::string> file_path(std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  for (int links = 0; path; ++links) {
+    std::optional<std::string> target = host::link_target(*path);
+    if (!target) return path;
+    if (links == MAX_LINKS) return std::nullopt;
+    path = std::move(target);
+  }
+  return path;
 }
 
-// Binary mode always: the text-mode translation is ours, the same on every host.
+std::FILE* open_file(std::string_view dos_path, const char* mode) {
+  bool absent = false;
+  return open_file(dos_path, mode, absent);
+}
+
+std::FILE* open_file(std::string_view dos_path, const char* mode, bool& absent) {
+  absent = false;
+  std::optional<std::string> path = file_path(dos_path);
+  return path ? host::open_stream(*path, mode, absent) : nullptr;
+}
+
 std::FILE* open_host_file(const std::string& path, const char* mode) {
-  std::FILE* file = std::fopen(path.c_str(), (std::string(mode) + "b").c_str());
-  if (file != nullptr && host::is_directory(file)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  bool absent = false;
+  return host::open_stream(path, mode, absent);
+}
+
+bool rename_no_replace(std::string_view from, std::string_view to) {
+  // host_path finds any entry that differs from `to` only in letter case.
+  std::optional<std::string> source = host_path(from);
+  std::optional<std::string> target = host_path(to);
+  return source && target && rename_host_file(*source, *target);
+}
+
+bool remove_file(std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  return path && remove_host_file(*path);
 }
 
 }  // namespace platform

@@ -3,9 +3,12 @@
 // POSIX names are case-sensitive, so a component that does not exist as written is
 // looked for by scanning its directory for an entry equal to it ignoring ASCII case.
 // Renames use the kernel's no-replace flag, falling back to link + unlink where the file
-// system lacks it.
+// system lacks it. Every open is non-blocking (a FIFO without a peer would otherwise
+// wait forever) and the type of what was opened is checked on the descriptor, not on the
+// name, before a byte moves; the flag is cleared again for the reads and writes.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -38,17 +41,27 @@ bool entry_exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The name on disk in `dir` for `name`, ignoring case; empty when there is none.
-std::string find_in_directory(const std::string& dir, std::string_view name) {
+// Errors that say a name does not exist, rather than that it could not be looked at.
+bool is_absence(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// The name on disk in `dir` for `name`, ignoring case; empty when there is none, nullopt
+// when the directory cannot be read.
+std::optional<std::string> find_in_directory(const std::string& dir, std::string_view name) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
+  if (d == nullptr) {
+    if (is_absence(errno)) return std::string();
+    return std::nullopt;
+  }
   std::string best;
+  errno = 0;
   while (dirent* entry = readdir(d)) {
     std::string_view candidate(entry->d_name);
     if (equal_ignoring_case(candidate, name) && (best.empty() || candidate < best))
       best = candidate;
   }
+  bool read_failed = errno != 0;
   closedir(d);
+  if (read_failed) return std::nullopt;
   return best;
 }
 
@@ -56,45 +69,181 @@ bool is_regular_file(const std::string& path, struct stat& st) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int open_flags(std::string_view mode) {
+  if (mode == "r") return O_RDONLY;
+  if (mode == "r+") return O_RDWR;
+  if (mode == "w") return O_WRONLY | O_CREAT | O_TRUNC;
+  if (mode == "a") return O_WRONLY | O_CREAT | O_APPEND;
+  if (mode == "a+") return O_RDWR | O_CREAT | O_APPEND;
+  return -1;
+}
+
+// Back to blocking reads and writes once the open itself can no longer wait.
+bool clear_nonblocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// What may be opened: an input only as a regular file; an output also as a device.
+bool acceptable(int fd, bool input, bool& absent) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (input) {
+    absent = !S_ISREG(st.st_mode);
+    return !absent;
+  }
+  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
+}
+
+// A file system that cannot sync at all (some network and FUSE mounts answer EINVAL or
+// ENOTSUP) has taken the data all the same: refusing every write there would stop the
+// BBS for nothing. A real I/O error still fails.
+bool sync_failed(int result) { return result != 0 && errno != EINVAL && errno != ENOTSUP; }
+
 }  // namespace
 
 namespace host {
 
 std::size_t kept_prefix_length(std::string_view) { return 0; }
 
-std::string spelling_on_disk(const std::string& parent, std::string_view name) {
+std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
   if (entry_exists(parent + std::string(name))) return std::string(name);
   return find_in_directory(parent, name);
 }
 
-}  // namespace host
-
-bool host::is_directory(std::FILE* file) {
+std::optional<std::string> link_target(const std::string& path) {
   struct stat st;
-  return fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode);
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+  std::string target(PATH_MAX, '\0');
+  ssize_t n = readlink(path.c_str(), target.data(), target.size());
+  if (n <= 0) return std::nullopt;
+  target.resize(static_cast<std::size_t>(n));
+  if (target.front() == '/') return target;
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
 }
 
-bool same_file(std::FILE* file, std::string_view dos_path) {
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) {
+  absent = false;
+  int flags = open_flags(mode);
+  if (flags < 0) return nullptr;
+  int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    absent = is_absence(errno);
+    return nullptr;
+  }
+  bool input = std::string_view(mode) == "r";
+  if (!acceptable(fd, input, absent) || !clear_nonblocking(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, mode);
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+int open_for_append(const std::string& path, bool& created) {
+  for (;;) {
+    created = false;
+    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) continue;   // another run created it meanwhile
+    }
+    if (fd < 0) return -1;
+    bool absent = false;
+    if (!acceptable(fd, false, absent) || !clear_nonblocking(fd)) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+}
+
+bool lock_exclusive(int fd) {
+  while (flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+bool still_named(int fd, const std::string& path) {
   struct stat open_st, path_st;
-  return fstat(fileno(file), &open_st) == 0 && stat(host_path(dos_path).c_str(), &path_st) == 0 &&
+  return fstat(fd, &open_st) == 0 && stat(path.c_str(), &path_st) == 0 &&
          open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
 }
 
-bool file_exists(std::string_view dos_path) {
+bool regular_size(int fd, bool& regular, std::uint64_t& size) {
   struct stat st;
-  return is_regular_file(host_path(dos_path), st);
+  if (fstat(fd, &st) != 0) return false;
+  regular = S_ISREG(st.st_mode);
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte) {
+  return pread(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
+}
+
+bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte) {
+  return pwrite(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
+}
+
+bool cut_to(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
+
+std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  std::FILE* file = nullptr;
+  bool placed = append ? fcntl(copy, F_SETFL, fcntl(copy, F_GETFL) | O_APPEND) == 0
+                       : lseek(copy, static_cast<off_t>(offset), SEEK_SET) >= 0 || errno == ESPIPE;
+  if (placed) file = fdopen(copy, append ? "a" : "r+");
+  if (file == nullptr) close(copy);
+  return file;
+}
+
+void close_descriptor(int fd) { close(fd); }
+
+}  // namespace host
+
+bool same_file(std::FILE* file, std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  return path && host::still_named(fileno(file), *path);
+}
+
+bool file_exists(std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  struct stat st;
+  return path && is_regular_file(*path, st);
 }
 
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
   struct stat st;
-  if (!is_regular_file(host_path(dos_path), st)) return std::nullopt;
+  if (!path || !is_regular_file(*path, st)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool rename_no_replace(std::string_view from, std::string_view to) {
-  std::string source = host_path(from);
-  std::string target = host_path(to);
-  // host_path has found any entry that differs from `to` only in letter case.
+std::FILE* create_new_file(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "w");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+bool copy_permissions(std::FILE* from, std::FILE* to) {
+  struct stat st;
+  if (fstat(fileno(from), &st) != 0) return false;
+  // Owner and group first: a change of owner may clear the set-id bits set after it.
+  // Only a privileged process may give a file away; otherwise it stays the runner's.
+  if (fchown(fileno(to), st.st_uid, st.st_gid) != 0 && errno != EPERM) return false;
+  // A file system that keeps no such bits (FAT on a memory card) refuses the change: its
+  // files all have the mount's permissions, the message's as well.
+  return fchmod(fileno(to), st.st_mode & 07777) == 0 || errno == EPERM || errno == EOPNOTSUPP;
+}
+
+bool rename_host_file(const std::string& source, const std::string& target) {
   if (!entry_exists(source) || entry_exists(target)) return false;
 #ifdef SYS_renameat2
   constexpr unsigned RENAME_NOREPLACE_FLAG = 1;
@@ -116,20 +265,12 @@ bool rename_no_replace(std::string_view from, std::string_view to) {
   return true;
 }
 
-bool remove_file(std::string_view dos_path) {
-  return unlink(host_path(dos_path).c_str()) == 0;
-}
+bool remove_host_file(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool truncate_file(std::string_view dos_path, std::uint64_t size) {
-  return truncate(host_path(dos_path).c_str(), static_cast<off_t>(size)) == 0;
+  std::optional<std::string> path = host_path(dos_path);
+  return path && truncate(path->c_str(), static_cast<off_t>(size)) == 0;
 }
-
-// A file system that cannot sync at all (some network and FUSE mounts answer EINVAL or
-// ENOTSUP) has taken the data all the same: refusing every write there would stop the
-// BBS for nothing. A real I/O error still fails.
-namespace {
-bool sync_failed(int result) { return result != 0 && errno != EINVAL && errno != ENOTSUP; }
-}  // namespace
 
 bool flush_to_disk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
@@ -137,10 +278,12 @@ bool flush_to_disk(std::FILE* file) {
 }
 
 bool flush_directory_of(std::string_view dos_path) {
-  std::string path = host_path(dos_path);
+  std::optional<std::string> found = host_path(dos_path);
+  if (!found) return false;
+  const std::string& path = *found;
   std::size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = !sync_failed(fsync(fd));
   close(fd);

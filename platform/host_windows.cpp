@@ -9,6 +9,8 @@
 //     through a backup) keeps its letter case, as on POSIX.
 //   - Every stream is opened in binary mode; the C library's own text mode is never used,
 //     so text_file.cpp's translation yields the same bytes here as on every other host.
+//   - Locks are LockFileEx over the whole file; links are left to Windows, which
+//     resolves them when a file is opened.
 //   - Durability is FlushFileBuffers on the stream's handle. Windows has no call that
 //     forces a directory's entries out on their own, so flush_directory_of does nothing.
 #include <windows.h>
@@ -17,6 +19,8 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -35,22 +39,71 @@ bool has_wildcard(std::string_view name) {
   return name.find_first_of("*?<>\"") != std::string_view::npos;
 }
 
-// The name on disk of the last component of `path`, or empty when it does not exist.
-std::string name_on_disk(const std::string& path) {
+// Errors that say a name does not exist, rather than that it could not be looked at.
+bool is_absence(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+}
+
+// The name on disk of the last component of `path`: empty when it does not exist,
+// nullopt when its directory cannot be read.
+std::optional<std::string> name_on_disk(const std::string& path) {
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return {};
+  if (search == INVALID_HANDLE_VALUE) {
+    if (is_absence(GetLastError())) return std::string();
+    return std::nullopt;
+  }
   FindClose(search);
-  return found.cFileName;
+  return std::string(found.cFileName);
 }
 
 // Attributes of an existing regular file (not a directory), or nullopt.
 std::optional<WIN32_FILE_ATTRIBUTE_DATA> regular_file_data(std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(host_path(dos_path).c_str(), GetFileExInfoStandard, &data))
+  if (!path || !GetFileAttributesExA(path->c_str(), GetFileExInfoStandard, &data))
     return std::nullopt;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
   return data;
+}
+
+HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+bool same_handle_file(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE &&
+         GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+bool handle_names_path(HANDLE open_handle, const std::string& path) {
+  HANDLE path_handle =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (path_handle == INVALID_HANDLE_VALUE) return false;
+  bool same = same_handle_file(open_handle, path_handle);
+  CloseHandle(path_handle);
+  return same;
+}
+
+// An input must be a regular file (a disk file, not a directory); an output may also be
+// a character device such as NUL.
+bool acceptable(int fd, bool input, bool& absent) {
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0) return false;
+  bool regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+  if (input) {
+    absent = !regular;
+    return regular;
+  }
+  return regular || (st.st_mode & _S_IFMT) == _S_IFCHR;
+}
+
+bool seek_descriptor(int fd, std::uint64_t offset) {
+  return offset <= static_cast<std::uint64_t>(std::numeric_limits<__int64>::max()) &&
+         _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
 }
 
 }  // namespace
@@ -64,32 +117,111 @@ std::size_t kept_prefix_length(std::string_view dos_path) {
   return drive ? 2 : 0;
 }
 
-std::string spelling_on_disk(const std::string& parent, std::string_view name) {
-  if (has_wildcard(name)) return {};
+std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
+  if (has_wildcard(name)) return std::string();
   return name_on_disk(parent + std::string(name));
 }
 
-}  // namespace host
+// Windows resolves its own links (reparse points) when a file is opened.
+std::optional<std::string> link_target(const std::string&) { return std::nullopt; }
 
-bool host::is_directory(std::FILE* file) {
-  struct _stat64 st;
-  return _fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) == _S_IFDIR;
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) {
+  absent = false;
+  std::FILE* file = std::fopen(path.c_str(), (std::string(mode) + "b").c_str());
+  if (file == nullptr) {
+    absent = errno == ENOENT;
+    return nullptr;
+  }
+  if (!acceptable(_fileno(file), std::string_view(mode) == "r", absent)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }
 
+int open_for_append(const std::string& path, bool& created) {
+  for (;;) {
+    created = false;
+    constexpr DWORD SHARE = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+      handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      created = handle != INVALID_HANDLE_VALUE;
+      if (!created && GetLastError() == ERROR_FILE_EXISTS) continue;   // created meanwhile
+    }
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(handle);
+      return -1;
+    }
+    bool absent = false;
+    if (!acceptable(fd, false, absent)) {
+      _close(fd);
+      return -1;
+    }
+    return fd;
+  }
+}
+
+bool lock_exclusive(int fd) {
+  OVERLAPPED from_start{};
+  return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
+}
+
+bool still_named(int fd, const std::string& path) { return handle_names_path(handle_of(fd), path); }
+
+bool regular_size(int fd, bool& regular, std::uint64_t& size) {
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0) return false;
+  regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte) {
+  return seek_descriptor(fd, offset) && _read(fd, &byte, 1) == 1;
+}
+
+bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte) {
+  return seek_descriptor(fd, offset) && _write(fd, &byte, 1) == 1;
+}
+
+bool cut_to(int fd, std::uint64_t size) {
+  return size <= static_cast<std::uint64_t>(std::numeric_limits<__int64>::max()) &&
+         _chsize_s(fd, static_cast<__int64>(size)) == 0;
+}
+
+// The copy shares the handle's file object, and so its lock. An appending copy is a
+// descriptor opened with _O_APPEND, which the C runtime moves to the end before every
+// write (the stream's own "a" mode does not make an existing descriptor append).
+std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
+  HANDLE process = GetCurrentProcess();
+  HANDLE copy_handle = nullptr;
+  if (!DuplicateHandle(process, handle_of(fd), process, &copy_handle, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  int copy = _open_osfhandle(reinterpret_cast<intptr_t>(copy_handle),
+                             _O_BINARY | (append ? _O_APPEND : 0));
+  if (copy < 0) {
+    CloseHandle(copy_handle);
+    return nullptr;
+  }
+  bool placed = append || seek_descriptor(copy, offset);
+  std::FILE* file = placed ? _fdopen(copy, append ? "ab" : "r+b") : nullptr;
+  if (file == nullptr) _close(copy);
+  return file;
+}
+
+void close_descriptor(int fd) { _close(fd); }
+
+}  // namespace host
+
 bool same_file(std::FILE* file, std::string_view dos_path) {
-  BY_HANDLE_FILE_INFORMATION open_info, path_info;
-  HANDLE open_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (open_handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(open_handle, &open_info))
-    return false;
-  HANDLE path_handle =
-      CreateFileA(host_path(dos_path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (path_handle == INVALID_HANDLE_VALUE) return false;
-  bool got = GetFileInformationByHandle(path_handle, &path_info) != 0;
-  CloseHandle(path_handle);
-  return got && open_info.dwVolumeSerialNumber == path_info.dwVolumeSerialNumber &&
-         open_info.nFileIndexHigh == path_info.nFileIndexHigh &&
-         open_info.nFileIndexLow == path_info.nFileIndexLow;
+  std::optional<std::string> path = host_path(dos_path);
+  return path && handle_names_path(handle_of(_fileno(file)), *path);
 }
 
 bool file_exists(std::string_view dos_path) { return regular_file_data(dos_path).has_value(); }
@@ -100,9 +232,19 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   return (static_cast<std::uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
 }
 
-bool rename_no_replace(std::string_view from, std::string_view to) {
-  std::string source = host_path(from);
-  std::string target = host_path(to);
+std::FILE* create_new_file(const std::string& path) {
+  int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return file;
+}
+
+// Windows files carry no POSIX permission bits: the new file has the directory's
+// inherited access, like the message had.
+bool copy_permissions(std::FILE*, std::FILE*) { return true; }
+
+bool rename_host_file(const std::string& source, const std::string& target) {
   // MoveFileEx alone would let a rename that changes only the letter case through (it is
   // the same file to Windows); the target must not exist under any spelling.
   if (GetFileAttributesA(source.c_str()) == NO_ATTRIBUTES) return false;
@@ -110,15 +252,14 @@ bool rename_no_replace(std::string_view from, std::string_view to) {
   return MoveFileExA(source.c_str(), target.c_str(), 0) != 0;
 }
 
-bool remove_file(std::string_view dos_path) {
-  return DeleteFileA(host_path(dos_path).c_str()) != 0;
-}
+bool remove_host_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool truncate_file(std::string_view dos_path, std::uint64_t size) {
-  if (size > static_cast<std::uint64_t>(std::numeric_limits<__int64>::max())) return false;
-  int fd = _open(host_path(dos_path).c_str(), _O_RDWR | _O_BINARY);
+  std::optional<std::string> path = host_path(dos_path);
+  if (!path) return false;
+  int fd = _open(path->c_str(), _O_RDWR | _O_BINARY);
   if (fd < 0) return false;
-  bool ok = _chsize_s(fd, static_cast<__int64>(size)) == 0;
+  bool ok = host::cut_to(fd, size);
   if (_close(fd) != 0) ok = false;
   return ok;
 }

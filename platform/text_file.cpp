@@ -3,9 +3,12 @@
 // The translation is done here rather than by the C library, so every host writes and
 // reads the same bytes. A CR counts as a line end only right before a LF; a lone CR is an
 // ordinary character. The reader looks one byte past a CR to decide, and keeps that byte
-// for the next read, so a line cut at its length limit never loses a character.
+// for the next read, so a line cut at its length limit never loses a character. The
+// Ctrl-Z that ends the text stays in the buffer, so a program that must keep what follows
+// it (pathline) reads it from there, raw.
 #include "platform/dos_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -26,6 +29,8 @@ int TextReader::next_byte() {
   unsigned char c = buf_[pos_++];
   if (c == CTRL_Z) {
     ended_ = true;
+    end_mark_ = true;
+    --pos_;   // the mark stays in the buffer for read_after_end_mark
     return EOF;
   }
   return c;
@@ -58,6 +63,19 @@ std::size_t TextReader::read_line(char* buf, std::size_t max_chars) {
   return n;
 }
 
+std::size_t TextReader::read_after_end_mark(char* buf, std::size_t n) {
+  if (!end_mark_ || file_ == nullptr) return 0;
+  if (pos_ < len_) {
+    std::size_t take = std::min(n, len_ - pos_);
+    std::memcpy(buf, buf_ + pos_, take);
+    pos_ += take;
+    return take;
+  }
+  std::size_t got = std::fread(buf, 1, n, file_);
+  if (got == 0 && std::ferror(file_)) error_ = true;
+  return got;
+}
+
 bool TextReader::close() {
   if (file_ == nullptr) return true;
   bool ok = std::fclose(file_) == 0;
@@ -78,6 +96,11 @@ void TextWriter::write(std::string_view text) {
     if (std::fwrite("\r\n", 1, 2, file_) != 2) error_ = true;
     text.remove_prefix(line_end + 1);
   }
+}
+
+void TextWriter::write_binary(std::string_view bytes) {
+  if (file_ == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    error_ = true;
 }
 
 bool TextWriter::sync() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lzh/lzh.h"
+#include "tests/lzhpack_fixture.h"
 #include "tests/support/test_support.h"
 
 using test_support::crlf;
@@ -21,20 +22,7 @@ using test_support::write_file;
 
 namespace {
 
-int lzhpack(const std::vector<std::string>& args, const std::string& dir,
-            const std::vector<Limit>& limits = {}) {
-  test_support::RunResult result = test_support::run_program(LZHPACK_PATH, args, dir, limits);
-  EXPECT_EQ(result.output, "") << "the program prints nothing";
-  return result.exit_status;
-}
-
-std::string compressed(const std::string& text, bool crc_mode) {
-  std::vector<std::uint8_t> out;
-  EXPECT_EQ(lzh::compress({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                          crc_mode, out),
-            lzh::Status::ok);
-  return {out.begin(), out.end()};
-}
+using namespace lzhpack_test;
 
 std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
@@ -44,26 +32,6 @@ std::string hex(const std::string& bytes) {
     out += digits[c >> 4];
     out += digits[c & 15];
   }
-  return out;
-}
-
-// A message of real-looking text, long enough for many matches and model rebuilds.
-std::string message_text(std::size_t lines) {
-  std::string text;
-  std::mt19937 rng(7);
-  const char* words[] = {"packet", "radio", "BBS", "forward", "mail", "73", "de", "F6ABC",
-                         "route", "node", "the", "and", "message", "bulletin", "QSL"};
-  for (std::size_t i = 0; i < lines; ++i) {
-    for (int w = 0; w < 8; ++w) text += std::string(words[rng() % 15]) + ' ';
-    text += "\r\n";
-  }
-  return text;
-}
-
-std::string random_bytes(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string out(n, '\0');
-  for (char& c : out) c = static_cast<char>(rng());
   return out;
 }
 

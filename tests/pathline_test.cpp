@@ -8,56 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/pathline_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using test_support::crlf;
-using test_support::Limit;
-using test_support::list_dir;
-using test_support::read_file;
-using test_support::TempDir;
-using test_support::write_file;
-using Names = std::vector<std::string>;
-
-const std::string S_LINE_IN = "sp f6abc @ f6xyz.fra.eu < f1def $ 23456_f1def\n";
-const std::string S_LINE_OUT = "SP F6ABC @ F6XYZ.FRA.EU < F1DEF $ 23456_F1DEF\n";
-
-// Runs pathline in `dir`; every run must print nothing.
-int run_pathline(const TempDir& dir, const std::vector<std::string>& args,
-                 const std::vector<Limit>& limits = {}) {
-  test_support::RunResult result =
-      test_support::run_program(PATHLINE_PATH, args, dir.path().string(), limits);
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.signal, 0);
-  return result.exit_status;
-}
-
-// `count` routing lines naming F6AB00.FRA.EU, F6AB01.FRA.EU, ... (hop names of 7).
-std::string routing_lines(int count) {
-  std::string lines;
-  for (int i = 0; i < count; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "R:231221/0%03dZ @:F6AB%02d.FRA.EU [Paris] #:%d\n", i, i, i);
-    lines += line;
-  }
-  return lines;
-}
-
-std::string last_routing_line(int count) {
-  std::string lines = routing_lines(count);
-  return lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
-}
-
-std::string hop_names(int first, int count) {
-  std::string names;
-  for (int i = first; i < first + count; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "!F6AB%02d", i);
-    names += name;
-  }
-  return names;
-}
+using namespace pathline_test;
 
 // ---- The rewritten file ---------------------------------------------------------------
 
@@ -153,10 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
                     crlf(S_LINE_IN + "Hello\nR:1 @:X.Y.Z\nR:2 @:.FRA.EU\nR:3 @:F6XYZ\n\n"),
                     crlf(S_LINE_OUT + "Hello\nR:3 @:F6XYZ\nPath: !X!!F6XYZ\n\n")},
         // LF line ends come out as CR LF; a lone CR, bytes 0x80-0xFF and "%" pass
-        // unchanged; a Ctrl-Z ends the message.
+        // unchanged; a Ctrl-Z ends the text that is rewritten, and it and every byte
+        // after it (LF line ends, a routing line, another Ctrl-Z) follow unchanged.
         RewriteCase{"lf_ends_lone_cr_eight_bit_and_ctrl_z",
-                    "SP A @ B\nSubj\nR:1 @:F%sXY.Z\nBody \xE9\rmore\n\x1A" "lost\r\n",
-                    crlf("SP A @ B\nSubj\nR:1 @:F%sXY.Z\nPath: !F%sXY\nBody \xE9\rmore\n")}),
+                    "SP A @ B\nSubj\nR:1 @:F%sXY.Z\nBody \xE9\rmore\n\x1A" "kept\nR:2 @:X\x1A\r\n",
+                    crlf("SP A @ B\nSubj\nR:1 @:F%sXY.Z\nPath: !F%sXY\nBody \xE9\rmore\n") +
+                        "\x1A" "kept\nR:2 @:X\x1A\r\n"},
+        // A mark before the subject, or as the first byte: the text before it is all.
+        RewriteCase{"ctrl_z_before_the_subject",
+                    crlf("sp a @ b\n") + "\x1A" "Subj\r\nR:1 @:ONE\r\n",
+                    crlf("SP A @ B\n") + "\x1A" "Subj\r\nR:1 @:ONE\r\n"},
+        RewriteCase{"ctrl_z_first", "\x1A" "sp a @ b\r\n", "\x1A" "sp a @ b\r\n"},
+        // A mark inside the routing block: the Path line closes the text before it.
+        RewriteCase{"ctrl_z_inside_the_routing_block",
+                    crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\n") + "\x1A" "R:2 @:TWO.B\r\nBody\r\n",
+                    crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\n") +
+                        "\x1A" "R:2 @:TWO.B\r\nBody\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A block long enough to pass 999 characters: the path text stops at the last hop that
@@ -182,9 +150,6 @@ TEST(PathLimit, PathTextNeverPasses999Characters) {
 }
 
 // ---- Names and exit statuses ----------------------------------------------------------
-
-const std::string MESSAGE = crlf(S_LINE_IN + "Hello\nR:1 @:ONE.A\nBody\n/EX\n");
-const std::string REWRITTEN = crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\nBody\n/EX\n");
 
 TEST(ExitStatus, MissingFileOrNoArgumentChangesNothing) {
   TempDir dir;
@@ -262,13 +227,6 @@ TEST(Names, SiblingInAnotherLetterCaseIsNeverTouched) {
 }
 
 // ---- No message lost after the rename -------------------------------------------------
-
-// The state every failed run after the rename must leave: the message whole under its
-// own name, no backup, nothing else.
-void expect_message_restored(const TempDir& dir, const std::string& original) {
-  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
-  EXPECT_EQ(read_file(dir / "MSG.TXT"), original);
-}
 
 TEST(Faults, BackupThatCannotBeReadTakesItsNameBack) {
   TempDir dir;

@@ -43,6 +43,12 @@ std::vector<std::string> list_dir(const std::filesystem::path& dir) {
   return names;
 }
 
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& work_dir, const std::vector<Limit>& limits) {
+  ChildProcess child(program, args, work_dir, limits);
+  return child.wait();
+}
+
 std::string crlf(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +34,43 @@ std::vector<std::string> list_dir(const std::filesystem::path& dir);
 // Text as a DOS file holds it: every "\n" becomes "\r\n".
 std::string crlf(const std::string& text);
 
+// Makes a FIFO (named pipe) at `path`; false where the host has none (Windows).
+bool make_fifo(const std::filesystem::path& path);
+
+// A peer for a FIFO: holds it open for reading and writing, so that an open of either
+// end finds the other one there, and no open of its own ever waits.
+class FifoPeer {
+ public:
+  explicit FifoPeer(const std::filesystem::path& path);
+  ~FifoPeer();
+  FifoPeer(const FifoPeer&) = delete;
+  FifoPeer& operator=(const FifoPeer&) = delete;
+
+ private:
+  int fd_;
+};
+
+// True when the tests run under AddressSanitizer, which cannot work under an
+// address-space limit.
+constexpr bool address_sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 // A resource limit set in the child before it starts the program (POSIX only: tests
 // that need one skip themselves where limits_supported() is false).
 struct Limit {
-  enum Kind { file_size, open_files } kind;
-  unsigned long value;  // bytes for file_size, descriptors for open_files
+  enum Kind { file_size, open_files, address_space } kind;
+  unsigned long value;  // bytes for file_size and address_space, descriptors for open_files
 };
 bool limits_supported();
 
@@ -45,12 +78,39 @@ struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally
                           // (on Windows: an exit code above 255, such as an exception's)
   int signal = 0;         // the signal that ended it, if any
+  bool timed_out = false; // it was still running at the bound and was killed
   std::string output;     // what it wrote to standard output and standard error
 };
 
-// Runs `program` with `args` in `work_dir` (the current directory when empty), stdin
-// from /dev/null (NUL on Windows), SIGXFSZ ignored, and the given limits (which throw
-// where limits_supported() is false).
+// How long a program may run before the harness kills it and the test fails: no test
+// waits forever on a program that blocks.
+inline constexpr int RUN_BOUND_MS = 30000;
+
+// A program started in a child process, running on its own until wait() or kill():
+// `program` with `args` in `work_dir` (the current directory when empty), stdin from
+// /dev/null (NUL on Windows), every signal at its default action, and the given limits
+// (which throw where limits_supported() is false). The destructor kills a child that is
+// still running.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::string& work_dir = "", const std::vector<Limit>& limits = {});
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Waits for the program to end, up to `bound_ms`; past it the program is killed and
+  // the result says timed_out.
+  RunResult wait(int bound_ms = RUN_BOUND_MS);
+  // Ends the program at once, as kill -9 does (TerminateProcess on Windows).
+  void kill();
+
+ private:
+  struct Native;
+  std::unique_ptr<Native> native_;
+};
+
+// Starts `program` as ChildProcess does and waits for it, within RUN_BOUND_MS.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir = "", const std::vector<Limit>& limits = {});
 

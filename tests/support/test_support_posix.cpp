@@ -1,12 +1,18 @@
 // test_support_posix.cpp - temporary directories and child processes for tests on POSIX.
+//
+// The child's standard output and error go into one pipe, which the parent drains while
+// it waits, so a program that prints cannot stall on a full pipe; the wait is bounded.
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -20,10 +26,42 @@ TempDir::TempDir() {
 
 bool limits_supported() { return true; }
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& work_dir, const std::vector<Limit>& limits) {
+bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
+
+FifoPeer::FifoPeer(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDWR | O_NONBLOCK)) {
+  if (fd_ < 0) throw std::runtime_error("cannot open the FIFO");
+}
+
+FifoPeer::~FifoPeer() { close(fd_); }
+
+struct ChildProcess::Native {
+  pid_t pid = -1;
+  int output_fd = -1;
+  bool reaped = false;
+};
+
+namespace {
+
+int resource_of(Limit::Kind kind) {
+  switch (kind) {
+    case Limit::file_size: return RLIMIT_FSIZE;
+    case Limit::open_files: return RLIMIT_NOFILE;
+    case Limit::address_space: return RLIMIT_AS;
+  }
+  return -1;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& work_dir, const std::vector<Limit>& limits)
+    : native_(std::make_unique<Native>()) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -33,28 +71,76 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     dup2(pipe_fds[1], 2);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
-    signal(SIGXFSZ, SIG_IGN);
+    close(null_fd);
+    // The program meets every signal as it would in the field: what the test runner
+    // may have set is not inherited.
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
     if (!work_dir.empty() && chdir(work_dir.c_str()) != 0) _exit(125);
     for (const Limit& limit : limits) {
       rlimit rl{limit.value, limit.value};
-      int resource = limit.kind == Limit::file_size ? RLIMIT_FSIZE : RLIMIT_NOFILE;
-      if (setrlimit(resource, &rl) != 0) _exit(126);
+      if (setrlimit(resource_of(limit.kind), &rl) != 0) _exit(126);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(pipe_fds[1]);
+  native_->pid = pid;
+  native_->output_fd = pipe_fds[0];
+}
+
+ChildProcess::~ChildProcess() {
+  if (!native_->reaped) {
+    kill();
+    wait();
+  }
+  if (native_->output_fd >= 0) close(native_->output_fd);
+}
+
+void ChildProcess::kill() {
+  if (!native_->reaped) ::kill(native_->pid, SIGKILL);
+}
+
+RunResult ChildProcess::wait(int bound_ms) {
   RunResult result;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<std::size_t>(n));
-  close(pipe_fds[0]);
+  if (native_->reaped) return result;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bound_ms);
   int status = 0;
-  waitpid(pid, &status, 0);
+  for (;;) {
+    if (native_->output_fd >= 0) {
+      pollfd p{native_->output_fd, POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        char buf[4096];
+        ssize_t n = read(native_->output_fd, buf, sizeof buf);
+        if (n > 0) {
+          result.output.append(buf, static_cast<std::size_t>(n));
+          continue;
+        }
+        close(native_->output_fd);
+        native_->output_fd = -1;
+      }
+    } else {
+      usleep(1000);
+    }
+    if (waitpid(native_->pid, &status, WNOHANG) == native_->pid) break;
+    if (Clock::now() > deadline) {
+      ::kill(native_->pid, SIGKILL);
+      waitpid(native_->pid, &status, 0);
+      result.timed_out = true;
+      break;
+    }
+  }
+  native_->reaped = true;
+  // What the program wrote just before it ended.
+  if (native_->output_fd >= 0) {
+    char buf[4096];
+    int flags = fcntl(native_->output_fd, F_GETFL);
+    fcntl(native_->output_fd, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n;
+    while ((n = read(native_->output_fd, buf, sizeof buf)) > 0)
+      result.output.append(buf, static_cast<std::size_t>(n));
+  }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

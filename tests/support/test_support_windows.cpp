@@ -3,7 +3,9 @@
 // The child gets its standard input from NUL and writes its standard output and error into
 // one pipe that the parent reads to the end. Its arguments are quoted the way the C
 // runtime's start-up code splits them again, so each reaches the program byte for byte.
-// Resource limits have no Windows counterpart: tests that need one skip themselves.
+// Resource limits have no Windows counterpart: tests that need one skip themselves. The
+// wait is bounded: the pipe is drained while the process runs, and a process still
+// running at the bound is ended.
 #include "tests/support/test_support.h"
 
 #include <windows.h>
@@ -79,15 +81,30 @@ TempDir::TempDir() {
 
 bool limits_supported() { return false; }
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& work_dir, const std::vector<Limit>& limits) {
+bool make_fifo(const std::filesystem::path&) { return false; }
+
+FifoPeer::FifoPeer(const std::filesystem::path&) : fd_(-1) {
+  throw std::runtime_error("FIFOs need a POSIX host");
+}
+
+FifoPeer::~FifoPeer() = default;
+
+struct ChildProcess::Native {
+  Handle process;
+  Handle output;
+  bool reaped = false;
+};
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& work_dir, const std::vector<Limit>& limits)
+    : native_(std::make_unique<Native>()) {
   if (!limits.empty()) throw std::runtime_error("resource limits need a POSIX host");
 
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle read_end, write_end;
-  if (!CreatePipe(read_end.out(), write_end.out(), &inheritable, 0))
+  Handle write_end;
+  if (!CreatePipe(native_->output.out(), write_end.out(), &inheritable, 0))
     throw std::runtime_error("CreatePipe failed");
-  SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(native_->output.get(), HANDLE_FLAG_INHERIT, 0);
   Handle null_input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 &inheritable, OPEN_EXISTING, 0, nullptr));
   if (!null_input) throw std::runtime_error("cannot open NUL");
@@ -106,22 +123,59 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       work_dir.empty() ? nullptr : work_dir.c_str(), &startup, &info))
     throw std::runtime_error("CreateProcess failed for " + program);
-  Handle process(info.hProcess), thread(info.hThread);
-  // Only the child may hold the write end now, so the reads below end when it exits.
-  write_end.reset();
-  null_input.reset();
+  *native_->process.out() = info.hProcess;
+  CloseHandle(info.hThread);
+  // Only the child holds the write end now, so the pipe ends when it exits.
+}
 
+ChildProcess::~ChildProcess() {
+  if (!native_->reaped) {
+    kill();
+    wait();
+  }
+}
+
+void ChildProcess::kill() {
+  if (!native_->reaped) TerminateProcess(native_->process.get(), 137);
+}
+
+namespace {
+
+// Reads what the pipe holds now, without waiting for more.
+void drain(HANDLE pipe, std::string& output) {
+  DWORD available = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    char buf[4096];
+    DWORD n = 0;
+    if (!ReadFile(pipe, buf, available < sizeof buf ? available : sizeof buf, &n, nullptr) || n == 0)
+      return;
+    output.append(buf, n);
+  }
+}
+
+}  // namespace
+
+RunResult ChildProcess::wait(int bound_ms) {
   RunResult result;
-  char buf[4096];
-  DWORD n = 0;
-  while (ReadFile(read_end.get(), buf, sizeof buf, &n, nullptr) && n > 0)
-    result.output.append(buf, n);
-  WaitForSingleObject(process.get(), INFINITE);
+  if (native_->reaped) return result;
+  ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(bound_ms);
+  for (;;) {
+    drain(native_->output.get(), result.output);
+    if (WaitForSingleObject(native_->process.get(), 10) == WAIT_OBJECT_0) break;
+    if (GetTickCount64() > deadline) {
+      TerminateProcess(native_->process.get(), 137);
+      WaitForSingleObject(native_->process.get(), INFINITE);
+      result.timed_out = true;
+      break;
+    }
+  }
+  native_->reaped = true;
+  drain(native_->output.get(), result.output);
   DWORD code = 0;
-  GetExitCodeProcess(process.get(), &code);
-  if (code <= 255) {
+  GetExitCodeProcess(native_->process.get(), &code);
+  if (code <= 255 && !result.timed_out) {
     result.exit_status = static_cast<int>(code);
-  } else {
+  } else if (!result.timed_out) {
     // An exception code such as 0xC0000005: the program did not exit by itself.
     char note[48];
     std::snprintf(note, sizeof note, "[ended with code 0x%08lX]", code);

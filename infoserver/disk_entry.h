@@ -1,0 +1,34 @@
+// disk_entry.h - what the setup check finds on the disk for a path of the settings.
+//
+// A path is looked up as a run looks it up (the platform's DOS name rules: backslashes,
+// any letter case), and the entry's kind and access are asked of the system for the
+// user running the check.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace infoserver {
+
+struct DiskEntry {
+  // unknown: a directory on the way cannot be read, so whether the name exists is not
+  // known; a run fails there.
+  enum Kind { absent, file, directory, other, unknown } kind = absent;
+  std::string host_path;   // the path as the host spells it, letter case on disk (unknown:
+                           // as written)
+  bool readable = false;
+  bool writable = false;   // a directory: a file may be created in it
+};
+
+DiskEntry look_at(std::string_view dos_path);
+
+// The directory part of a host path, its closing separator kept; empty for a bare name.
+std::string parent_directory(const std::string& host_path);
+
+// Adds to `numbers` the three digits of every entry of the directory `host_dir` named
+// `stem`, a dot and three digits, in any letter case. False when it cannot be listed.
+bool list_info_numbers(const std::string& host_dir, std::string_view stem,
+                       std::set<std::string>& numbers);
+
+}  // namespace infoserver

@@ -1,0 +1,111 @@
+// help_version_test.cpp - --help and --version of the three programs, and the same words
+// anywhere else, where they are ordinary arguments and the programs stay silent.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::crlf;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::TempDir;
+
+struct Program {
+  const char* name;
+  const char* path;
+  int lone_argument_status;   // a run with one ordinary argument, no such file
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+// A run's printed text with the line ends of a text stream (CR LF on Windows) made LF.
+test_support::RunResult run_for_a_person(const char* program, const std::string& arg) {
+  test_support::RunResult result = run_program(program, {arg});
+  std::erase(result.output, '\r');
+  return result;
+}
+
+class HelpAndVersion : public testing::TestWithParam<Program> {};
+
+TEST_P(HelpAndVersion, AsTheOnlyArgumentPrintToStandardOutput) {
+  const Program& program = GetParam();
+  test_support::RunResult help = run_for_a_person(program.path, "--help");
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.output.rfind(std::string("Usage: ") + program.name + " ", 0), 0u) << help.output;
+  EXPECT_NE(help.output.find(std::string(program.name) + " --help | --version\n"),
+            std::string::npos);
+  EXPECT_NE(help.output.find(std::string("See ") + program.name + "(1).\n"), std::string::npos);
+
+  test_support::RunResult version = run_for_a_person(program.path, "--version");
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.output.rfind(std::string(program.name) + " (BBS tools) " +
+                                     BBS_TOOLS_VERSION + "\n", 0),
+            0u)
+      << version.output;
+  EXPECT_NE(version.output.find("MIT licence"), std::string::npos);
+}
+
+TEST_P(HelpAndVersion, OtherSpellingsAreOrdinaryArguments) {
+  for (const char* word : {"-h", "--HELP", "--help=1", "-V", "--versions", "help"}) {
+    test_support::RunResult result = run_program(GetParam().path, {word});
+    EXPECT_EQ(result.output, "") << word;
+    EXPECT_EQ(result.exit_status, GetParam().lone_argument_status) << word;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion,
+                         testing::Values(Program{"tamberix", TAMBERIX_PATH, 0},
+                                         Program{"pathline", PATHLINE_PATH, 255},
+                                         Program{"lzhpack", LZHPACK_PATH, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs a program in `dir` the way the BBS does: it must print nothing.
+int silent_run(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
+  test_support::RunResult result = run_program(program, args, dir.path().string());
+  EXPECT_EQ(result.output, "") << program;
+  return result.exit_status;
+}
+
+const std::string REQUEST = "SP F6ZZZ @F6ZZZ.FRA.EU <F1ABC $1_F1ABC\n/INFO 1\n"
+                            "R:261222/0100Z @:F6AAA.FRA.EU\nThanks\n/EX\n";
+
+TEST(HelpAndVersionElsewhere, TamberixTakesThemAsAMessageFile) {
+  TempDir dir;
+  test_support::write_file(dir / "--help", crlf(REQUEST));
+  EXPECT_EQ(silent_run(TAMBERIX_PATH, {"--help", dir / "", "F6ZZZ"}, dir), 0);
+  EXPECT_EQ(read_file(dir / "MAIL.IN"),
+            crlf("SP F1ABC @F6AAA.FRA.EU <F6ZZZ\nRe:/INFO 001\nPas d'info 001\n/EX\n"));
+  // No such message file: nothing to answer, as before.
+  EXPECT_EQ(silent_run(TAMBERIX_PATH, {"--version", dir / ""}, dir), 0);
+  // "--check" with no or three further arguments is a run, not the check.
+  EXPECT_EQ(silent_run(TAMBERIX_PATH, {"--check"}, dir), 0);
+  EXPECT_EQ(silent_run(TAMBERIX_PATH, {"--check", dir / "", "F6ZZZ", "x"}, dir), 0);
+  EXPECT_EQ(test_support::list_dir(dir.path()), (std::vector<std::string>{"--help", "MAIL.IN"}));
+}
+
+TEST(HelpAndVersionElsewhere, PathlineTakesThemAsTheMessageFile) {
+  TempDir dir;
+  test_support::write_file(dir / "--version", crlf(REQUEST));
+  EXPECT_EQ(silent_run(PATHLINE_PATH, {"--version", "--help"}, dir), 0);
+  EXPECT_EQ(read_file(dir / "--version"),
+            crlf("SP F6ZZZ @F6ZZZ.FRA.EU <F1ABC $1_F1ABC\n/INFO 1\n"
+                 "R:261222/0100Z @:F6AAA.FRA.EU\nPath: !F6AAA\nThanks\n/EX\n"));
+  EXPECT_EQ(silent_run(PATHLINE_PATH, {"--help", "x"}, dir), 255);   // no such file
+}
+
+TEST(HelpAndVersionElsewhere, LzhpackTakesThemAsModeOrFileNames) {
+  TempDir dir;
+  test_support::write_file(dir / "--help", "skipped\nkept\n");
+  EXPECT_EQ(silent_run(LZHPACK_PATH, {"E", "--help", "--version", "1"}, dir), 0);
+  EXPECT_EQ(silent_run(LZHPACK_PATH, {"D", "--version", "out"}, dir), 0);
+  EXPECT_EQ(read_file(dir / "out"), "kept\n");
+  EXPECT_EQ(silent_run(LZHPACK_PATH, {"--help", "--help", "out"}, dir), 1);   // not a mode
+  EXPECT_EQ(silent_run(LZHPACK_PATH, {"--version", "x"}, dir), 1);
+}
+
+}  // namespace

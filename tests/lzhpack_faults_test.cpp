@@ -1,0 +1,233 @@
+// lzhpack_faults_test.cpp - lzhpack in a hostile world: FIFOs and devices, links, an
+// input cut short while it is read, an output that others append to or cut short,
+// memory running out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/lzhpack_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace lzhpack_test;
+using test_support::exists;
+using test_support::read_file;
+using test_support::RunResult;
+using test_support::TempDir;
+using test_support::write_file;
+
+std::uintmax_t size_of(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// Polls until `ready` holds or a few seconds have passed; false then.
+bool wait_for(const std::function<bool()>& ready) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+// ---- FIFOs: no open ever waits --------------------------------------------------------
+
+struct FifoCase {
+  const char* name;
+  std::vector<std::string> args;   // "fifo" is the FIFO, "in" a text, "packed" its code
+  bool peer;
+};
+
+void PrintTo(const FifoCase& c, std::ostream* os) { *os << c.name; }
+
+class Fifo : public testing::TestWithParam<FifoCase> {};
+
+TEST_P(Fifo, IsRefusedWithoutWaiting) {
+  TempDir dir;
+  if (!test_support::make_fifo(dir / "fifo")) GTEST_SKIP() << "needs FIFOs";
+  write_file(dir / "in", "line\nabc");
+  write_file(dir / "packed", compressed("abc", false));
+  std::unique_ptr<test_support::FifoPeer> peer;
+  if (GetParam().peer) peer = std::make_unique<test_support::FifoPeer>(dir / "fifo");
+  EXPECT_EQ(lzhpack(GetParam().args, dir / ""), 1);
+  EXPECT_FALSE(exists(dir / "out"));
+  EXPECT_EQ(std::filesystem::status(dir / "fifo").type(), std::filesystem::file_type::fifo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lzhpack, Fifo,
+    testing::Values(FifoCase{"text_to_compress", {"E", "fifo", "out", "1"}, false},
+                    FifoCase{"text_to_compress_with_peer", {"E", "fifo", "out", "1"}, true},
+                    FifoCase{"compressed_file", {"D", "fifo", "out"}, false},
+                    FifoCase{"compressed_file_with_peer", {"D", "fifo", "out"}, true},
+                    FifoCase{"compressed_output", {"E", "in", "fifo", "1"}, false},
+                    FifoCase{"compressed_output_with_peer", {"E", "in", "fifo", "1"}, true},
+                    FifoCase{"expanded_output", {"D", "packed", "fifo"}, false},
+                    FifoCase{"expanded_output_with_peer", {"D", "packed", "fifo"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A device is no text to compress (the skip would never reach the end of /dev/zero); as
+// an output it may be written, but never removed or cut back.
+TEST(Device, IsNoInputAndAnOutputThatIsNeverRemoved) {
+  if (!exists("/dev/zero") || !exists("/dev/null")) GTEST_SKIP() << "needs /dev/zero and /dev/null";
+  TempDir dir;
+  EXPECT_EQ(lzhpack({"E", "/dev/zero", "out", "1"}, dir / ""), 1);
+  EXPECT_FALSE(exists(dir / "out"));
+  write_file(dir / "in", "line\n" + message_text(100));
+  write_file(dir / "packed", compressed(message_text(100), true));
+  write_file(dir / "bad", "\x01\x02" + compressed(message_text(100), true).substr(2));
+  EXPECT_EQ(lzhpack({"E", "in", "/dev/null", "1", "1"}, dir / ""), 0);
+  EXPECT_EQ(lzhpack({"D", "packed", "/dev/null", "1"}, dir / ""), 0);
+  EXPECT_EQ(lzhpack({"D", "bad", "/dev/null", "1"}, dir / ""), 1);
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+}
+
+// ---- Symbolic links --------------------------------------------------------------------
+
+// The file the link names is written, and taken back after a failed check; the link
+// stays. A dangling link's target is created, and removed again.
+TEST(Links, OutputsAreTheFilesTheLinksName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX symbolic links";
+#else
+  TempDir dir;
+  const std::string text = message_text(50);
+  write_file(dir / "in", "line\n" + text);
+  write_file(dir / "packed", compressed(text, true));
+  write_file(dir / "bad", "\x01\x02" + compressed(text, true).substr(2));
+  std::filesystem::create_directory(dir / "store");
+  std::filesystem::create_symlink("store/code.lzh", dir / "code");
+  std::filesystem::create_symlink("store/text.txt", dir / "text");
+
+  EXPECT_EQ(lzhpack({"E", "in", "code", "1", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "store/code.lzh"), compressed(text, true));
+  EXPECT_EQ(lzhpack({"D", "bad", "text", "1"}, dir / ""), 1);
+  EXPECT_FALSE(exists(dir / "store/text.txt")) << "the target this run created is removed";
+  EXPECT_EQ(lzhpack({"D", "packed", "text", "1"}, dir / ""), 0);
+  EXPECT_EQ(lzhpack({"D", "bad", "text", "1"}, dir / ""), 1);
+  EXPECT_EQ(read_file(dir / "store/text.txt"), text) << "cut back to what it held";
+  for (const char* link : {"code", "text"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+  }
+  EXPECT_EQ(test_support::list_dir(dir / "store"),
+            (std::vector<std::string>{"code.lzh", "text.txt"}));
+#endif
+}
+
+// ---- A text cut short while it is read -------------------------------------------------
+
+// Another process cuts the input short once the encoder is under way: the length field
+// would promise more text than the code holds, so the run fails and leaves the output
+// empty.
+TEST(ShrinkingInput, FailsAndLeavesTheOutputEmpty) {
+  TempDir dir;
+  write_file(dir / "in", "line\n" + random_bytes(8'000'000, 5));
+  test_support::ChildProcess run(LZHPACK_PATH, {"E", "in", "out", "1"}, dir.path().string());
+  // The output grows once the encoder has read its first blocks.
+  ASSERT_TRUE(wait_for([&] { return size_of(dir / "out") > 0; }));
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "in", 1000, ec);
+  if (ec) GTEST_SKIP() << "cannot cut short a file that is open here: " << ec.message();
+  RunResult result = run.wait();
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(read_file(dir / "out"), "");
+}
+
+// ---- An output shared with other programs ----------------------------------------------
+
+// A compressed file whose text is large and fails its check: the decoder appends for a
+// while, then takes its text back.
+std::string large_failing_code(std::size_t text_size) {
+  std::string code = compressed(random_bytes(text_size, 9), true);
+  code[0] = static_cast<char>(code[0] ^ 1);
+  return code;
+}
+
+// tamberix appends a reply to the file while lzhpack D expands into it: the lock makes
+// it wait, so D's take-back after its failed check removes D's text and nothing else.
+TEST(SharedOutput, TakeBackNeverRemovesAReplyAppendedMeanwhile) {
+  TempDir dir;
+  write_file(dir / "packed", large_failing_code(3'000'000));
+  const std::string old_text = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n";
+  write_file(dir / "MAIL.IN", old_text);
+  write_file(dir / "REQUEST.MSG", test_support::crlf("SP F6ZZZ <F1ABC\n/INFO 5\n"));
+
+  test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "MAIL.IN", "1"}, dir.path().string());
+  ASSERT_TRUE(wait_for([&] { return size_of(dir / "MAIL.IN") > old_text.size(); }));
+  RunResult reply = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
+                                              dir.path().string());
+  RunResult expanded = expand.wait();
+  EXPECT_EQ(expanded.exit_status, 1);
+  EXPECT_EQ(reply.exit_status, 0);
+  EXPECT_EQ(expanded.output + reply.output, "");
+  EXPECT_EQ(read_file(dir / "MAIL.IN"),
+            old_text + test_support::crlf("SP F1ABC <F6ZZZ\nRe:/INFO 005\nPas d'info 005\n/EX\n"));
+}
+
+// Another program (the BBS importing the file) cuts the output short while D appends:
+// the take-back cuts back only a file that has grown past its old length, and never
+// makes it longer (zeros, or text that failed its check, up to the old length).
+TEST(SharedOutput, TakeBackNeverMakesTheFileLonger) {
+  TempDir dir;
+  const std::size_t text_size = 3'000'000;
+  write_file(dir / "packed", large_failing_code(text_size));
+  const std::string old_text(2 * text_size, 'o');
+  write_file(dir / "out", old_text);
+
+  test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out", "1"}, dir.path().string());
+  ASSERT_TRUE(wait_for([&] { return size_of(dir / "out") > old_text.size(); }));
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "out", 0, ec);
+  RunResult expanded = expand.wait();
+  if (ec) GTEST_SKIP() << "the lock keeps other programs from cutting the file here: " << ec.message();
+  EXPECT_EQ(expanded.exit_status, 1);
+  EXPECT_EQ(expanded.output, "");
+  EXPECT_LE(size_of(dir / "out"), text_size) << "grown back towards its old length";
+}
+
+// ---- Memory runs out -------------------------------------------------------------------
+
+// Under ever larger address-space limits, the runs that start either compress the text
+// or fail with 1, leaving no output or an empty one, and say nothing.
+TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs an address-space limit";
+  if (test_support::address_sanitized()) GTEST_SKIP() << "AddressSanitizer needs the address space";
+  constexpr int NOT_STARTED = 127;   // the loader could not map the program
+  TempDir dir;
+  const std::string text = message_text(20);
+  write_file(dir / "in", "line\n" + text);
+  int failed = 0;
+  bool compressed_whole = false;
+  for (unsigned long kib = 1024; kib < 64 * 1024 && !compressed_whole; kib += 8) {
+    std::filesystem::remove(dir / "out");
+    RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
+                                                 dir.path().string(), {{Limit::address_space, kib * 1024}});
+    if (result.exit_status == NOT_STARTED) continue;
+    ASSERT_EQ(result.signal, 0) << kib << " KiB";
+    ASSERT_EQ(result.output, "") << kib << " KiB";
+    if (result.exit_status == 0) {
+      compressed_whole = true;
+      EXPECT_EQ(read_file(dir / "out"), compressed(text, false));
+    } else {
+      ASSERT_EQ(result.exit_status, 1) << kib << " KiB";
+      EXPECT_EQ(read_file(dir / "out").value_or(""), "") << kib << " KiB";
+      ++failed;
+    }
+  }
+  EXPECT_TRUE(compressed_whole);
+  EXPECT_GE(failed, 1) << "no limit made an allocation fail";
+}
+
+}  // namespace
