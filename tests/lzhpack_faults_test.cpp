@@ -1,6 +1,6 @@
 // lzhpack_faults_test.cpp - lzhpack in a hostile world: FIFOs and devices, links, an
 // input cut short while it is read, an output that others append to or cut short,
-// memory running out.
+// memory running out, threads that cannot be started.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -228,6 +228,28 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
   }
   EXPECT_TRUE(compressed_whole);
   EXPECT_GE(failed, 1) << "no limit made an allocation fail";
+}
+
+// ---- Threads cannot be started --------------------------------------------------------
+
+// Under a bound on the tasks of its user, E asked for 8 threads starts what it may (none
+// under a bound of 1, two under 3) and leaves the rest of the work to those, or to
+// itself: the same bytes as ever, exit 0, nothing said.
+TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a process limit";
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);  // for a user id of its own
+  const std::string text = message_text(30000);  // several of the match finder's blocks
+  write_file(dir / "in", "line\n" + text);
+  ScopedEnv threads("LZHPACK_THREADS", "8");
+  for (unsigned long tasks : {1ul, 3ul}) {
+    std::filesystem::remove(dir / "out");
+    RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
+                                                 dir.path().string(), {{Limit::processes, tasks}});
+    ASSERT_EQ(result.exit_status, 0) << tasks << " tasks: " << result.output;
+    EXPECT_EQ(result.output, "") << tasks << " tasks";
+    EXPECT_EQ(read_file(dir / "out"), compressed(text, false)) << tasks << " tasks";
+  }
 }
 
 }  // namespace

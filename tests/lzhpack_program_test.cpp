@@ -2,10 +2,7 @@
 // statuses, which files exist after each failure, and the exact compressed bytes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -158,31 +155,6 @@ TEST(Lzhpack, CrcFlagForms) {
 }
 
 // ---- LZHPACK_THREADS --------------------------------------------------------------------
-
-// Sets an environment variable (or removes it, for null) for the programs this test
-// starts, and puts the old value back at the end.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void set(const char* value) {
-#ifdef _WIN32
-    _putenv_s(name_.c_str(), value ? value : "");
-#else
-    if (value) setenv(name_.c_str(), value, 1);
-    else unsetenv(name_.c_str());
-#endif
-  }
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // Every accepted count writes the same bytes; anything else ends the run before any
 // file is opened (the output is not even created). D ignores the setting.
