@@ -24,17 +24,20 @@ namespace lzh {
 namespace {
 
 // Codes the steps that begin in one block. `covered` counts the positions still inside
-// the previous step's match, which may reach into this block. `match_of(i)` is the
-// match of the block's position i; it is asked for every position in order.
-template <class MatchOf>
-void code_block(const TextBlock& text, MatchOf match_of, HuffmanEncoder& coder, std::size_t& covered) {
+// the previous step's match, which may reach into this block. `matches` hands out the
+// match of each of the block's positions, in order: take() the match of a position that
+// begins a step, skip() one that a match covers (whose match is never looked at).
+template <class Matches>
+void code_block(const TextBlock& text, Matches matches, HuffmanEncoder& coder, std::size_t& covered_so_far) {
   const std::size_t positions = text.positions();
+  std::size_t covered = covered_so_far;
   for (std::size_t i = 0; i < positions; ++i) {
-    const Match match = match_of(i);
     if (covered != 0) {
       --covered;
+      matches.skip(i);
       continue;
     }
+    const Match match = matches.take(i);
     // The look-ahead holds 60 bytes, fewer at the end of the text.
     const std::size_t look_len = std::min<std::size_t>(text.size - i, LOOKAHEAD_SIZE);
     const std::size_t length = std::min<std::size_t>(match.length, look_len);
@@ -46,19 +49,32 @@ void code_block(const TextBlock& text, MatchOf match_of, HuffmanEncoder& coder, 
       covered = length - 1;
     }
   }
+  covered_so_far = covered;
 }
+
+// One finder: the matches are in text order.
+struct InTextOrder {
+  const Match* matches;
+  void skip(std::size_t) {}
+  Match take(std::size_t i) const { return matches[i]; }
+};
+
+// Several: each finder's matches are in text order, from where that finder's part
+// begins; a position's first byte tells whose part its match is in.
+struct ByFinder {
+  const FoundBlock& block;
+  const std::array<std::uint8_t, 256>& keeper;
+  std::array<std::uint32_t, MAX_FINDER_THREADS> next;
+  void skip(std::size_t i) { ++next[keeper[block.text.bytes[i]]]; }
+  Match take(std::size_t i) { return block.matches[next[keeper[block.text.bytes[i]]]++]; }
+};
 
 void code_block(const FoundBlock& block, const MatchPipeline& pipeline, HuffmanEncoder& coder,
                 std::size_t& covered) {
-  if (pipeline.thread_count() == 0) {  // one finder: the matches are in text order
-    code_block(block.text, [&](std::size_t i) { return block.matches[i]; }, coder, covered);
-    return;
-  }
-  // Each finder's matches are in text order, from where that finder's part begins.
-  std::array<std::uint32_t, MAX_FINDER_THREADS> next_match = block.first_match;
-  const std::array<std::uint8_t, 256>& keeper = pipeline.keeper();
-  code_block(block.text, [&](std::size_t i) { return block.matches[next_match[keeper[block.text.bytes[i]]]++]; },
-             coder, covered);
+  if (pipeline.thread_count() == 0)
+    code_block(block.text, InTextOrder{block.matches.data()}, coder, covered);
+  else
+    code_block(block.text, ByFinder{block, pipeline.keeper(), block.first_match}, coder, covered);
 }
 
 }  // namespace
