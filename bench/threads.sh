@@ -11,6 +11,10 @@
 #
 #   bench/threads.sh [FILE...]     # default: the vim help text and /usr/bin/gdb
 #
+# BEFORE=path/to/an/older/lzhpack adds that program to every repeat (E with the
+# environment as given, and D), so a change is measured against what came before it in
+# the same runs; its compressed files must be the same bytes as well.
+#
 # The vim help text is every doc/*.txt of the vim runtime (/usr/share/vim/vim*/doc),
 # concatenated in name order; when it is missing and the script runs as root, the
 # vim-runtime package is installed with apt-get.
@@ -18,6 +22,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 repeat="${REPEAT:-7}"
 lzhpack="${LZHPACK:-$top/build/release/lzhpack/lzhpack}"
+before="${BEFORE:-}"
 threads=(1 2 4 8)
 
 if [ ! -x "$lzhpack" ]; then
@@ -56,6 +61,8 @@ times() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 
 lz_e() { LZHPACK_THREADS=$1 "$lzhpack" E "$lzin" "$work/packed.$1" 1; }
 lz_d() { rm -f "$work/back"; "$lzhpack" D "$work/packed.1" "$work/back"; }
+old_e() { "$before" E "$lzin" "$work/packed.before" 1; }
+old_d() { rm -f "$work/back.before"; "$before" D "$work/packed.before" "$work/back.before"; }
 gz_e() { gzip -6 -c "$in" >"$work/packed.gz"; }
 gz_d() { gzip -d -c "$work/packed.gz" >"$work/back.gz"; }
 
@@ -66,10 +73,16 @@ for in in "$@"; do
   declare -A t=()
   for ((r = 0; r < repeat; ++r)); do
     t[gz_e]+="$(seconds gz_e) "
+    [ -z "$before" ] || t[old_e]+="$(seconds old_e) "
     for n in "${threads[@]}"; do t[e$n]+="$(seconds lz_e "$n") "; done
     t[gz_d]+="$(seconds gz_d) "
+    [ -z "$before" ] || t[old_d]+="$(seconds old_d) "
     t[lz_d]+="$(seconds lz_d) "
   done
+  if [ -n "$before" ]; then
+    cmp -s "$work/packed.1" "$work/packed.before" || { echo "$in: BEFORE wrote other bytes" >&2; exit 1; }
+    cmp -s "$in" "$work/back.before" || { echo "$in: BEFORE's expansion differs" >&2; exit 1; }
+  fi
   for n in "${threads[@]}"; do
     cmp -s "$work/packed.1" "$work/packed.$n" || { echo "$in: $n threads wrote other bytes" >&2; exit 1; }
   done
@@ -82,11 +95,19 @@ for in in "$@"; do
   echo "| command              | MB/s   | x gzip |"
   echo "|----------------------|--------|--------|"
   printf '| %-20s | %6s |        |\n' "gzip -6" "$(mbps "$size" "$gz_e_s")"
+  if [ -n "$before" ]; then
+    s=$(med old_e)
+    printf '| %-20s | %6s | %6s |\n' "before: E" "$(mbps "$size" "$s")" "$(times "$gz_e_s" "$s")"
+  fi
   for n in "${threads[@]}"; do
     s=$(med e$n)
     printf '| %-20s | %6s | %6s |\n' "lzhpack E, $n thr" "$(mbps "$size" "$s")" "$(times "$gz_e_s" "$s")"
   done
   printf '| %-20s | %6s |        |\n' "gzip -d" "$(mbps "$size" "$gz_d_s")"
+  if [ -n "$before" ]; then
+    s=$(med old_d)
+    printf '| %-20s | %6s | %6s |\n' "before: D" "$(mbps "$size" "$s")" "$(times "$gz_d_s" "$s")"
+  fi
   s=$(med lz_d)
   printf '| %-20s | %6s | %6s |\n' "lzhpack D" "$(mbps "$size" "$s")" "$(times "$gz_d_s" "$s")"
   rm -f "$lzin"
@@ -99,10 +120,15 @@ done
 peak_kib() { /usr/bin/time -f %M -o "$work/rss" env "$@"; cat "$work/rss"; }
 text="$1"
 echo
-echo "lzhpack E peak resident memory (KiB) by thread count"
+echo "lzhpack peak resident memory (KiB): E by thread count, and D"
 echo
-echo "| input  | 1 thread | 8 threads |"
-echo "|--------|----------|-----------|"
+if [ -n "$before" ]; then
+  echo "| input  | before: E | E, 1 thread | E, 8 threads | before: D | D     |"
+  echo "|--------|-----------|-------------|--------------|-----------|-------|"
+else
+  echo "| input  | E, 1 thread | E, 8 threads | D     |"
+  echo "|--------|-------------|--------------|-------|"
+fi
 for mb in 1 200; do
   big="$work/big.$mb"
   echo "header line" >"$big"
@@ -111,6 +137,16 @@ for mb in 1 200; do
   one=$(peak_kib LZHPACK_THREADS=1 "$lzhpack" E "$big" "$big.1" 1)
   eight=$(peak_kib LZHPACK_THREADS=8 "$lzhpack" E "$big" "$big.8" 1)
   cmp -s "$big.1" "$big.8" || { echo "$mb MB: 8 threads wrote other bytes" >&2; exit 1; }
-  printf '| %3d MB | %8d | %9d |\n' "$mb" "$one" "$eight"
-  rm -f "$big" "$big.1" "$big.8"
+  rm -f "$big.out"
+  d=$(peak_kib "$lzhpack" D "$big.1" "$big.out")
+  tail -n +2 "$big" | cmp -s - "$big.out" || { echo "$mb MB: the expansion differs" >&2; exit 1; }
+  if [ -n "$before" ]; then
+    old_e=$(peak_kib "$before" E "$big" "$big.before" 1)
+    rm -f "$big.out"
+    old_d=$(peak_kib "$before" D "$big.before" "$big.out")
+    printf '| %3d MB | %9d | %11d | %12d | %9d | %5d |\n' "$mb" "$old_e" "$one" "$eight" "$old_d" "$d"
+  else
+    printf '| %3d MB | %11d | %12d | %5d |\n' "$mb" "$one" "$eight" "$d"
+  fi
+  rm -f "$big" "$big.1" "$big.8" "$big.before" "$big.out"
 done

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -242,6 +243,9 @@ TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
   const std::string text = message_text(30000);  // several of the match finder's blocks
   write_file(dir / "in", "line\n" + text);
   ScopedEnv threads("LZHPACK_THREADS", "8");
+  // LeakSanitizer's check at exit needs a thread of its own, which the bound refuses.
+  std::optional<ScopedEnv> no_leak_check;
+  if (test_support::address_sanitized()) no_leak_check.emplace("ASAN_OPTIONS", "detect_leaks=0");
   for (unsigned long tasks : {1ul, 3ul}) {
     std::filesystem::remove(dir / "out");
     RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
