@@ -14,7 +14,6 @@
 // bits, and remembers that it did.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "byte_buffers.h"
@@ -63,8 +62,7 @@ class HuffmanEncoder {
     }
     if (moves) [[unlikely]] {
       for (int i = 0; i < length; ++i) --freq[walked[i]];
-      HuffmanModel::NoShapeWatch none;
-      model_.huff_update_path(walked, length, none);
+      model_.huff_update_path(walked, length);
     } else {
       ++freq[ROOT_NODE];
     }
@@ -116,8 +114,8 @@ class HuffmanDecoder {
   //
   // The first TABLE_BITS steps come from a table indexed by the next bits: it holds the
   // nodes those bits lead through, and stays valid until a move or rebuild changes the
-  // children of a node it was read from (the model's update tells which nodes trade
-  // places). Past the table the walk goes on bit by bit.
+  // children of a node it was read from (the model then says so). Past the table the
+  // walk goes on bit by bit.
   //
   // The update is done on the way down: as long as no node on the path weighs as much
   // as the node above it in the order, counting the symbol moves nothing and just adds
@@ -125,12 +123,12 @@ class HuffmanDecoder {
   // due), those additions are taken back and the update runs from the leaf up.
   int decode_char() {
     if (in_bit_count_ < 32) refill();
-    if (!table_.valid) [[unlikely]] build_table();
+    if (model_.shape_changed) [[unlikely]] build_table();
     const std::int16_t* const child = model_.huff_child.data();
     std::uint16_t* const freq = model_.huff_freq.data();
     std::int16_t path[HuffmanModel::MAX_DEPTH];
     bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
-    const TableEntry& entry = table_.entries[in_bit_buf_ >> (64 - TABLE_BITS)];
+    const TableEntry& entry = table_[in_bit_buf_ >> (64 - TABLE_BITS)];
     in_bit_buf_ <<= entry.bits;
     in_bit_count_ -= entry.bits;
     int depth = 0;
@@ -148,7 +146,7 @@ class HuffmanDecoder {
         last_call_ = consumed() - 1;  // the last bit was taken by a call of its own
         if (moves) [[unlikely]] {
           for (int i = 0; i < depth; ++i) --freq[path[i]];
-          model_.huff_update_path(path, depth, table_);
+          model_.huff_update_path(path, depth);
         } else {
           ++freq[ROOT_NODE];
         }
@@ -201,34 +199,23 @@ class HuffmanDecoder {
     std::int16_t path[TABLE_BITS];
     int bits;
   };
-  // The table, and the nodes whose children it was read from: an exchange that touches
-  // any of them, or a rebuild, makes it stale.
-  struct Table {
-    TableEntry entries[1u << TABLE_BITS] = {};
-    std::array<std::uint8_t, TREE_SIZE> watched{};
-    bool valid = false;
-    void exchanged(int c, int l) {
-      if ((watched[static_cast<std::size_t>(c)] | watched[static_cast<std::size_t>(l)]) != 0) valid = false;
-    }
-    void rebuilt() { valid = false; }
-  };
   void build_table() {
     const std::int16_t* const child = model_.huff_child.data();
-    table_.watched.fill(0);
+    model_.watched.fill(0);
     for (unsigned b = 0; b < (1u << TABLE_BITS); ++b) {
-      TableEntry& entry = table_.entries[b];
+      TableEntry& entry = table_[b];
       int node = ROOT_NODE;
       int n = 0;
       do {
-        table_.watched[static_cast<std::size_t>(node)] = 1;
+        model_.watched[static_cast<std::size_t>(node)] = 1;
         node = child[node] + static_cast<int>((b >> (TABLE_BITS - 1 - n)) & 1);
         entry.path[n++] = static_cast<std::int16_t>(node);
       } while (n < TABLE_BITS && child[node] < TREE_SIZE);
       // A leaf that ends a path early was told apart from an inner node by its child entry.
-      if (n < TABLE_BITS) table_.watched[static_cast<std::size_t>(node)] = 1;
+      if (n < TABLE_BITS) model_.watched[static_cast<std::size_t>(node)] = 1;
       entry.bits = n;
     }
-    table_.valid = true;
+    model_.shape_changed = false;
   }
 
   std::int64_t consumed() const {
@@ -270,7 +257,7 @@ class HuffmanDecoder {
   std::uint16_t crc_start_;
   std::uint16_t crc_run_;
   std::uint16_t crc_after_[CRC_HISTORY] = {};
-  Table table_;
+  TableEntry table_[1u << TABLE_BITS] = {};
 };
 
 }  // namespace lzh

@@ -18,6 +18,31 @@ void HuffmanModel::huff_start() {
   }
   huff_freq[TREE_SIZE] = 0xFFFF;
   huff_parent[ROOT_NODE] = 0;
+  shape_changed = true;
+}
+
+void HuffmanModel::huff_update(int symbol) {
+  if (huff_freq[ROOT_NODE] == FREQ_LIMIT) huff_rebuild();
+  count_from(huff_parent[TREE_SIZE + symbol]);
+}
+
+void HuffmanModel::huff_update_path(const std::int16_t* path, int depth) {
+  if (huff_freq[ROOT_NODE] == FREQ_LIMIT) {  // the rebuild moves every node
+    huff_update(huff_child[path[depth - 1]] - TREE_SIZE);
+    return;
+  }
+  std::uint16_t* const freq = huff_freq.data();
+  for (int i = depth - 1; i >= 0; --i) {
+    const int c = path[i];
+    const unsigned w = ++freq[c];
+    if (w > freq[c + 1]) [[unlikely]] {
+      // A node moves: the rest of the way up is no longer the path walked.
+      --freq[c];
+      count_from(c);
+      return;
+    }
+  }
+  ++freq[ROOT_NODE];
 }
 
 int HuffmanModel::last_lighter(int from, unsigned w) const {
@@ -46,20 +71,31 @@ int HuffmanModel::last_lighter(int from, unsigned w) const {
   return lighter;
 }
 
-void HuffmanModel::exchange(int c, int l, unsigned w) {
+void HuffmanModel::count_from(int c) {
   std::uint16_t* const freq = huff_freq.data();
   std::int16_t* const child = huff_child.data();
   std::int16_t* const parent = huff_parent.data();
-  freq[c] = freq[l];
-  freq[l] = static_cast<std::uint16_t>(w);
-  const int i = child[c];
-  parent[i] = static_cast<std::int16_t>(l);
-  if (i < TREE_SIZE) parent[i + 1] = static_cast<std::int16_t>(l);
-  const int j = child[l];
-  child[l] = static_cast<std::int16_t>(i);
-  parent[j] = static_cast<std::int16_t>(c);
-  if (j < TREE_SIZE) parent[j + 1] = static_cast<std::int16_t>(c);
-  child[c] = static_cast<std::int16_t>(j);
+  do {
+    const unsigned w = ++freq[c];
+    if (w > freq[c + 1]) [[unlikely]] {
+      // Exchange with the farthest node of the old weight, l, the last one that weighs
+      // less than w.
+      const int l = last_lighter(c + 1, w);
+      if ((watched[c] | watched[l]) != 0) shape_changed = true;
+      freq[c] = freq[l];
+      freq[l] = static_cast<std::uint16_t>(w);
+      const int i = child[c];
+      parent[i] = static_cast<std::int16_t>(l);
+      if (i < TREE_SIZE) parent[i + 1] = static_cast<std::int16_t>(l);
+      const int j = child[l];
+      child[l] = static_cast<std::int16_t>(i);
+      parent[j] = static_cast<std::int16_t>(c);
+      if (j < TREE_SIZE) parent[j + 1] = static_cast<std::int16_t>(c);
+      child[c] = static_cast<std::int16_t>(j);
+      c = l;
+    }
+    c = parent[c];
+  } while (c != 0);
 }
 
 void HuffmanModel::huff_rebuild() {
@@ -85,6 +121,7 @@ void HuffmanModel::huff_rebuild() {
     huff_freq[k] = f;
     huff_child[k] = static_cast<std::int16_t>(i);
   }
+  shape_changed = true;
   // Relink the parents; the root keeps its 0 and the sentinel is left alone.
   for (int k = 0; k < TREE_SIZE; ++k) {
     const int c = huff_child[k];
