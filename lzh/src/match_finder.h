@@ -26,8 +26,11 @@
 
 namespace lzh {
 
-// Positions per block of text handed to the finders.
-inline constexpr std::size_t BLOCK_POSITIONS = 32 * 1024;
+// Positions per block of text handed to the finders. Each block costs one hand-off to
+// every finder thread, which on a busy machine takes the coder's thread tens of
+// microseconds: 64 Ki positions ran 5-10 % faster than 32 Ki on 4 and 8 threads, and
+// 128 Ki little more for another 1.6 MiB (bench/threads.sh, paired runs).
+inline constexpr std::size_t BLOCK_POSITIONS = 64 * 1024;
 
 // A stretch of the text: its positions, and the LOOKAHEAD_SIZE - 1 bytes after them that
 // their strings reach into.
