@@ -73,11 +73,15 @@ for in in "$@"; do
   declare -A t=()
   for ((r = 0; r < repeat; ++r)); do
     t[gz_e]+="$(seconds gz_e) "
-    [ -z "$before" ] || t[old_e]+="$(seconds old_e) "
+    # BEFORE runs first in even repeats and last in odd ones, so that neither side is
+    # always the one that follows the other's writes.
+    ((r % 2)) || [ -z "$before" ] || t[old_e]+="$(seconds old_e) "
     for n in "${threads[@]}"; do t[e$n]+="$(seconds lz_e "$n") "; done
+    ((r % 2 == 0)) || [ -z "$before" ] || t[old_e]+="$(seconds old_e) "
     t[gz_d]+="$(seconds gz_d) "
-    [ -z "$before" ] || t[old_d]+="$(seconds old_d) "
+    ((r % 2)) || [ -z "$before" ] || t[old_d]+="$(seconds old_d) "
     t[lz_d]+="$(seconds lz_d) "
+    ((r % 2 == 0)) || [ -z "$before" ] || t[old_d]+="$(seconds old_d) "
   done
   if [ -n "$before" ]; then
     cmp -s "$work/packed.1" "$work/packed.before" || { echo "$in: BEFORE wrote other bytes" >&2; exit 1; }
