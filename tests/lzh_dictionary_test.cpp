@@ -79,7 +79,7 @@ TEST(Dictionary, EqualLengthsTakeTheNearest) {
     store(*d, 100, "WXYZa");
     store(*d, 500, "WXYZb");
     store(*d, 900, "WXYZc");
-    Match m;
+    Match m{};
     for (int r : order) m = d->tree_insert(r);
     EXPECT_EQ(m.length, 4) << order[0];
     EXPECT_EQ(m.position, 399) << order[0];

@@ -28,9 +28,11 @@ namespace lzh {
 
 // What an insert found: a length of 0 (no agreement longer than MATCH_THRESHOLD) or 3
 // to 60, and the match's distance back from the inserted position, less one.
+// A plain aggregate (Match{} is no match), so that a block's array of them is left
+// untouched until a finder writes it.
 struct Match {
-  std::uint16_t length = 0;
-  std::uint16_t position = 0;
+  std::uint16_t length;
+  std::uint16_t position;
 };
 
 class Dictionary {

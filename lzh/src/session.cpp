@@ -16,7 +16,9 @@ bool Session::reserve(std::size_t finder_count, std::size_t block_count) noexcep
       if (!finder) return false;
       finders.push_back(std::move(finder));
     }
-    while (blocks.size() < block_count) blocks.push_back(std::make_unique<FoundBlock>());
+    // Not zeroed: every byte and match is written before it is read, and pages that are
+    // never touched (a session that only decodes) cost nothing.
+    while (blocks.size() < block_count) blocks.push_back(std::make_unique_for_overwrite<FoundBlock>());
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -40,9 +40,9 @@ class Session {
   std::vector<std::unique_ptr<MatchFinder>> finders;
   std::vector<std::unique_ptr<FoundBlock>> blocks;
   HuffmanModel model;
-  std::array<std::uint8_t, WINDOW_SIZE> window{};  // the decoder's ring
   std::array<std::uint8_t, STREAM_BLOCK> in_buffer{};
   std::array<std::uint8_t, STREAM_BLOCK> out_buffer{};
+  std::array<std::uint8_t, WINDOW_SIZE> window{};  // the decoder's ring
 
   // Obtains what is missing of `finder_count` finders and `block_count` blocks, as far as
   // memory allows; never gives back what is there. Returns false when not all could be had.
