@@ -99,7 +99,7 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
 // ---- In memory ----------------------------------------------------------------------
 //
 // For a BBS that links the library instead of starting the program. Each call makes
-// its own Session (about 300 KiB on one thread, freed on return), so calls are independent and may
+// its own Session (about 500 KiB on one thread, freed on return), so calls are independent and may
 // run in several threads at once. To leave leading lines out, as the program's skip
 // count does, compress the text from skip_lines(text, n) on. The statuses are those of
 // encode_stream and decode_stream; write_failed also when memory for the session or
