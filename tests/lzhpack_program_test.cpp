@@ -166,7 +166,12 @@ TEST(Lzhpack, ThreadSetting) {
   struct Case { const char* value; int exit_status; };
   const Case cases[] = {{nullptr, 0}, {"1", 0}, {"8", 0}, {"64", 0}, {"0", 1}, {"65", 1},
                         {"x", 1},     {"", 1},  {"-2", 1}, {" 2", 1}, {"2x", 1}};
+  std::string expanded;
   for (const Case& c : cases) {
+#ifdef _WIN32
+    // Windows keeps no empty value: setting one removes the variable.
+    if (c.value != nullptr && *c.value == '\0') continue;
+#endif
     const std::string name = c.value ? std::string("\"") + c.value + "\"" : "unset";
     ScopedEnv env("LZHPACK_THREADS", c.value);
     std::filesystem::remove(dir / "out");
@@ -177,9 +182,8 @@ TEST(Lzhpack, ThreadSetting) {
       EXPECT_FALSE(exists(dir / "out")) << name;
     }
     EXPECT_EQ(lzhpack({"D", "packed", "expanded", "1"}, dir / ""), 0) << name;
+    expanded += "abc";
   }
-  std::string expanded;
-  for (std::size_t i = 0; i < std::size(cases); ++i) expanded += "abc";
   EXPECT_EQ(read_file(dir / "expanded"), expanded);
 }
 
