@@ -2,7 +2,8 @@
 # compare.sh - times lzhpack against gzip, zstd and xz on text and on random bytes, and
 # measures lzhpack's peak resident memory on a small and a large input.
 #
-# Each command runs REPEAT times (default 5); the table shows the median speed in MB/s
+# lzhpack E runs on as many threads as it takes by default (bench/threads.sh sets the
+# number). Each command runs REPEAT times (default 5); the table shows the median speed in MB/s
 # (10^6 bytes of uncompressed text per second, for compressing and for expanding), the
 # compressed size and the ratio (compressed / original). Every expansion is checked
 # against the original. Builds the release preset first when the program is missing.
@@ -130,4 +131,5 @@ for mb in 1 200; do
   rm -f "$big" "$big.lzh" "$big.out"
 done
 echo
-echo "largest: $worst KiB (target: under 3072 KiB, the same for both inputs)"
+echo "largest: $worst KiB (E on as many threads as it takes by default; targets: the same for"
+echo "both inputs, under 6144 KiB on 8 threads, under 3072 KiB on one: bench/threads.sh)"

@@ -1,7 +1,8 @@
 // lzh_roundtrip_fuzz.cpp - arbitrary text, compressed and expanded, must come back whole.
 //
 // Both forms of the file are made, with and without the CRC word; they must hold the
-// same code, and each must expand to the text with its CRC check passing.
+// same code, and each must expand to the text with its CRC check passing. The encoder on
+// three threads must write the same bytes as on one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (guarded.size() != plain.size() + 2 ||
       !std::equal(plain.begin(), plain.end(), guarded.begin() + 2))
     std::abort();
+  std::vector<std::uint8_t> threaded;
+  if (lzh::compress(text, false, threaded, {.threads = 3}) != lzh::Status::ok || threaded != plain) std::abort();
   for (bool crc_mode : {false, true}) {
     std::vector<std::uint8_t> back;
     if (lzh::expand(crc_mode ? guarded : plain, crc_mode, back) != lzh::Status::ok) std::abort();

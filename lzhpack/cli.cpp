@@ -14,10 +14,12 @@
 #include "lzhpack/cli.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "encoder_choice.h"
 #include "lzhpack/file_stream.h"
+#include "thread_count.h"
 #include "platform/dos_file.h"
 #include "platform/locked_append.h"
 
@@ -39,7 +41,7 @@ void empty_output(const std::string& path) {
 }
 
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
-           lzh::Encoder encoder) {
+           lzh::Encoder encoder, unsigned thread_setting) {
   const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
   // "wb" would empty the message before it is read.
   if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
@@ -60,8 +62,10 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
 
   // The text runs from skip_offset to the end; the codec refuses one of 2^32 bytes or
   // more before it writes anything.
-  const lzh::Status status =
-      lzh::encode_stream(session, input, *length - *skip_offset, output, crc_mode, {.encoder = encoder});
+  const std::uint64_t text_size = *length - *skip_offset;
+  const lzh::Status status = lzh::encode_stream(
+      session, input, text_size, output, crc_mode,
+      {.encoder = encoder, .threads = encode_threads(thread_setting, text_size)});
   const bool closed = output.close();
   // A text cut short while it was read: the length field promises bytes the code lacks.
   if (status == lzh::Status::ok && input.position() != *length) {
@@ -119,9 +123,12 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   if (mode.size() != 1 || std::string_view("DEde").find(mode[0]) == std::string_view::npos)
     return EXIT_FAILED;
   const bool encoding = mode[0] == 'E' || mode[0] == 'e';
-  // A wrong encoder name is refused before any file is opened.
+  // A wrong encoder name or thread count is refused before any file is opened.
   const std::optional<lzh::Encoder> encoder = encoding ? chosen_encoder() : lzh::Encoder::exact;
   if (!encoder) return EXIT_FAILED;
+  const std::optional<unsigned> thread_setting =
+      encoding ? read_thread_setting(std::getenv("LZHPACK_THREADS")) : 0;
+  if (!thread_setting) return EXIT_FAILED;
 
   FileSource input(platform::open_file(args[1], "r"));
   if (!input.is_open()) return EXIT_FAILED;
@@ -129,7 +136,8 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
   lzh::SessionPtr session = make_session();
   if (!session) return EXIT_FAILED;
 
-  return encoding ? encode(args, input, *session, *encoder) : decode(args, input, *session);
+  return encoding ? encode(args, input, *session, *encoder, *thread_setting)
+                  : decode(args, input, *session);
 }
 
 int run(std::span<const std::string_view> args) { return run(args, lzh::new_session); }

@@ -13,38 +13,54 @@ namespace {
 
 using lzh::Dictionary;
 using lzh::LOOKAHEAD_SIZE;
+using lzh::Match;
 using lzh::NIL;
 using lzh::WINDOW_SIZE;
 
-constexpr int ROOT_BASE = WINDOW_SIZE + 1;
+constexpr int ROOT_BASE = Dictionary::ROOT_BASE;
 
+// A dictionary with empty trees over a window of zeros.
 std::unique_ptr<Dictionary> fresh() {
   auto dict = lzh::tree_alloc();
+  for (int pos = 0; pos < WINDOW_SIZE; ++pos) dict->store(pos, 0);
   dict->tree_init();
   return dict;
 }
 
-// Stores bytes at ring position `at`, keeping the repeated tail in step.
+// Stores bytes from ring position `at` on.
 void store(Dictionary& d, int at, const std::string& bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int pos = static_cast<int>((at + i) % WINDOW_SIZE);
-    d.text_buf[pos] = static_cast<std::uint8_t>(bytes[i]);
-    if (pos < LOOKAHEAD_SIZE - 1) d.text_buf[pos + WINDOW_SIZE] = static_cast<std::uint8_t>(bytes[i]);
-  }
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    d.store(static_cast<int>((at + i) % WINDOW_SIZE), static_cast<std::uint8_t>(bytes[i]));
+}
+
+TEST(Dictionary, StartStateAndTheRepeatedTail) {
+  auto d = lzh::tree_alloc();
+  d->start();
+  EXPECT_EQ(d->byte(0), 0x20);
+  EXPECT_EQ(d->byte(lzh::START_POS - 1), 0x20);
+  EXPECT_EQ(d->byte(lzh::START_POS), 0);
+  EXPECT_EQ(d->byte(WINDOW_SIZE), 0) << "the start's spaces are not repeated";
+  for (int x = 0; x < WINDOW_SIZE; ++x) ASSERT_EQ(d->tree_parent(x), NIL);
+  d->store(0, 'a');
+  d->store(58, 'b');
+  d->store(59, 'c');
+  EXPECT_EQ(d->byte(WINDOW_SIZE), 'a');
+  EXPECT_EQ(d->byte(WINDOW_SIZE + 58), 'b');
+  EXPECT_EQ(d->text()[Dictionary::TEXT_SIZE - 1], 'b');
+  EXPECT_EQ(d->byte(59), 'c');
 }
 
 TEST(Dictionary, AllSpacesReplacesTheEqualString) {
   auto d = fresh();
-  d->text_buf.fill(0x20);
-  d->tree_insert(100);
-  EXPECT_EQ(d->match_length, 0);
-  EXPECT_EQ(d->tree_parent[100], 2081);
-  d->tree_insert(101);
-  EXPECT_EQ(d->match_length, 60);
-  EXPECT_EQ(d->match_position, 0);
+  store(*d, 0, std::string(WINDOW_SIZE, ' '));
+  EXPECT_EQ(d->tree_insert(100).length, 0);
+  EXPECT_EQ(d->tree_parent(100), 2081);
+  const Match m = d->tree_insert(101);
+  EXPECT_EQ(m.length, 60);
+  EXPECT_EQ(m.position, 0);
   EXPECT_EQ(d->tree_right(2081), 101);
-  EXPECT_EQ(d->tree_parent[101], 2081);
-  EXPECT_EQ(d->tree_parent[100], NIL);
+  EXPECT_EQ(d->tree_parent(101), 2081);
+  EXPECT_EQ(d->tree_parent(100), NIL);
 }
 
 TEST(Dictionary, DistanceWrapsAroundTheRing) {
@@ -52,9 +68,9 @@ TEST(Dictionary, DistanceWrapsAroundTheRing) {
   store(*d, 2040, "ABCDEx");
   store(*d, 5, "ABCDEy");
   d->tree_insert(2040);
-  d->tree_insert(5);
-  EXPECT_EQ(d->match_length, 5);
-  EXPECT_EQ(d->match_position, 12);
+  const Match m = d->tree_insert(5);
+  EXPECT_EQ(m.length, 5);
+  EXPECT_EQ(m.position, 12);
 }
 
 TEST(Dictionary, EqualLengthsTakeTheNearest) {
@@ -63,9 +79,10 @@ TEST(Dictionary, EqualLengthsTakeTheNearest) {
     store(*d, 100, "WXYZa");
     store(*d, 500, "WXYZb");
     store(*d, 900, "WXYZc");
-    for (int r : order) d->tree_insert(r);
-    EXPECT_EQ(d->match_length, 4) << order[0];
-    EXPECT_EQ(d->match_position, 399) << order[0];
+    Match m{};
+    for (int r : order) m = d->tree_insert(r);
+    EXPECT_EQ(m.length, 4) << order[0];
+    EXPECT_EQ(m.position, 399) << order[0];
   }
 }
 
@@ -74,23 +91,24 @@ TEST(Dictionary, ShortAgreementIsNotReported) {
   store(*d, 10, "QRa");
   store(*d, 20, "QRb");
   store(*d, 30, "Qc");
-  d->match_position = 1234;
   d->tree_insert(10);
-  d->tree_insert(20);  // two bytes agree
-  EXPECT_EQ(d->match_length, 0);
-  d->tree_insert(30);  // one byte agrees
-  EXPECT_EQ(d->match_length, 0);
-  EXPECT_EQ(d->match_position, 1234);
+  EXPECT_EQ(d->tree_insert(20).length, 0);  // two bytes agree
+  EXPECT_EQ(d->tree_insert(30).length, 0);  // one byte agrees
 }
 
 TEST(Dictionary, DeleteOfAbsentPositionChangesNothing) {
   auto d = fresh();
   store(*d, 10, "abc");
   d->tree_insert(10);
-  const auto before = *d;
+  const Dictionary before = *d;
   d->tree_delete(11);
-  EXPECT_EQ(d->tree_links, before.tree_links);
-  EXPECT_EQ(d->tree_parent, before.tree_parent);
+  for (int x = 0; x < ROOT_BASE + 256; ++x) {
+    ASSERT_EQ(d->tree_right(x), before.tree_right(x)) << x;
+    if (x <= WINDOW_SIZE) {
+      ASSERT_EQ(d->tree_left(x), before.tree_left(x)) << x;
+      ASSERT_EQ(d->tree_parent(x), before.tree_parent(x)) << x;
+    }
+  }
 }
 
 TEST(Dictionary, DeleteMovesALeftChildWithoutRightChildUp) {
@@ -107,42 +125,42 @@ TEST(Dictionary, DeleteMovesALeftChildWithoutRightChildUp) {
   ASSERT_EQ(d->tree_right(20), NIL);
   d->tree_delete(10);
   EXPECT_EQ(d->tree_right(root), 20);
-  EXPECT_EQ(d->tree_parent[20], root);
+  EXPECT_EQ(d->tree_parent(20), root);
   EXPECT_EQ(d->tree_left(20), 30);
   EXPECT_EQ(d->tree_right(20), 40);
-  EXPECT_EQ(d->tree_parent[40], 20);
-  EXPECT_EQ(d->tree_parent[30], 20);
-  EXPECT_EQ(d->tree_parent[10], NIL);
+  EXPECT_EQ(d->tree_parent(40), 20);
+  EXPECT_EQ(d->tree_parent(30), 20);
+  EXPECT_EQ(d->tree_parent(10), NIL);
 }
 
 // Every position in a tree has consistent links, and each tree is in string order.
 void expect_valid_trees(const Dictionary& d) {
   auto compare = [&](int a, int b) {
-    return std::memcmp(&d.text_buf[a + 1], &d.text_buf[b + 1], LOOKAHEAD_SIZE - 1);
+    return std::memcmp(d.text() + a + 1, d.text() + b + 1, LOOKAHEAD_SIZE - 1);
   };
   for (int root = ROOT_BASE; root < ROOT_BASE + 256; ++root) {
     std::vector<int> in_order;
     std::vector<int> stack;
     int node = d.tree_right(root);
     if (node != NIL) {
-      ASSERT_EQ(d.tree_parent[node], root);
+      ASSERT_EQ(d.tree_parent(node), root);
     }
     while (node != NIL || !stack.empty()) {
       while (node != NIL) {
         stack.push_back(node);
         const int l = d.tree_left(node);
         if (l != NIL) {
-          ASSERT_EQ(d.tree_parent[l], node);
+          ASSERT_EQ(d.tree_parent(l), node);
         }
         node = l;
       }
       node = stack.back();
       stack.pop_back();
-      ASSERT_EQ(d.text_buf[node], root - ROOT_BASE);
+      ASSERT_EQ(d.byte(node), root - ROOT_BASE);
       in_order.push_back(node);
       const int r = d.tree_right(node);
       if (r != NIL) {
-        ASSERT_EQ(d.tree_parent[r], node);
+        ASSERT_EQ(d.tree_parent(r), node);
       }
       node = r;
     }
@@ -154,9 +172,9 @@ void expect_valid_trees(const Dictionary& d) {
 int brute_force_longest(const Dictionary& d, int r) {
   int best = 0;
   for (int p = 0; p < WINDOW_SIZE; ++p) {
-    if (p == r || d.tree_parent[p] == NIL) continue;
+    if (p == r || d.tree_parent(p) == NIL) continue;
     int i = 0;
-    while (i < LOOKAHEAD_SIZE && d.text_buf[p + i] == d.text_buf[r + i]) ++i;
+    while (i < LOOKAHEAD_SIZE && d.text()[p + i] == d.text()[r + i]) ++i;
     best = std::max(best, i);
   }
   return best > lzh::MATCH_THRESHOLD ? best : 0;
@@ -172,12 +190,12 @@ void check_matches(const std::vector<std::uint8_t>& data) {
     free_pos = (free_pos + 1) % WINDOW_SIZE;
     look_pos = (look_pos + 1) % WINDOW_SIZE;
     const int expected = brute_force_longest(*d, look_pos);
-    d->tree_insert(look_pos);
-    ASSERT_EQ(d->match_length, expected) << i;
+    const Match m = d->tree_insert(look_pos);
+    ASSERT_EQ(m.length, expected) << i;
     if (expected) {
-      const int p = (look_pos - d->match_position - 1 + WINDOW_SIZE) % WINDOW_SIZE;
-      ASSERT_EQ(std::memcmp(&d->text_buf[p], &d->text_buf[look_pos], expected), 0) << i;
-      ASSERT_LE(d->match_position, 1987);
+      const int p = (look_pos - m.position - 1 + WINDOW_SIZE) % WINDOW_SIZE;
+      ASSERT_EQ(std::memcmp(d->text() + p, d->text() + look_pos, static_cast<std::size_t>(expected)), 0) << i;
+      ASSERT_LE(m.position, 1987);
     }
     if (i % 512 == 0) expect_valid_trees(*d);
   }

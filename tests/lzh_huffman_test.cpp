@@ -131,16 +131,14 @@ TEST(HuffmanModel, FirstRebuildInThe32455thUpdate) {
   expect_consistent(model);
 }
 
-TEST(BitStream, PutCodeAndEnd) {
+TEST(BitStream, EndWritesThePartByteOnly) {
   EncoderRig rig;
   rig.coder.encode_end();
   EXPECT_TRUE(rig.bytes().empty());  // nothing waiting, nothing written
-  rig.coder.put_code(7, 0xFE00);
-  EXPECT_TRUE(rig.bytes().empty());
-  rig.coder.put_code(16, 0xABCD);
-  EXPECT_EQ(rig.bytes(), (std::vector<std::uint8_t>{0xFF, 0x57}));
+  rig.coder.encode_position(4095);   // 14 one bits: a byte goes out, six bits wait
+  EXPECT_EQ(rig.bytes(), (std::vector<std::uint8_t>{0xFF}));
   rig.coder.encode_end();
-  EXPECT_EQ(rig.bytes(), (std::vector<std::uint8_t>{0xFF, 0x57, 0x9A}));
+  EXPECT_EQ(rig.bytes(), (std::vector<std::uint8_t>{0xFF, 0xFC}));
 }
 
 TEST(BitStream, ThreeLiterals) {
@@ -150,21 +148,20 @@ TEST(BitStream, ThreeLiterals) {
   EXPECT_EQ(rig.bytes(), (std::vector<std::uint8_t>{0xF6, 0xFB, 0xBD, 0xE0}));
 }
 
-TEST(BitStream, GetBitAndPastTheEnd) {
+// One byte 0xA5: the 6-bit prefix 101001 (17) and the low bits 01 then zeros past the end.
+TEST(BitStream, ZeroBitsPastTheEnd) {
   DecoderRig rig({0xA5});
-  std::string bits;
-  for (int i = 0; i < 24; ++i) bits += static_cast<char>('0' + rig.coder.get_bit());
-  EXPECT_EQ(bits, "101001010000000000000000");
+  EXPECT_EQ(rig.coder.decode_position(), 17u * 64 + 0x10);
   EXPECT_EQ(rig.coder.crc(), lzh::crc_table[0xA5]);  // the end is not folded
   EXPECT_EQ(rig.coder.bytes_taken(), 1u);
   EXPECT_TRUE(rig.coder.used_past_end());
 }
 
-TEST(BitStream, GetByteReadsAhead) {
+// A position of 9 bits takes what a byte and then a bit, each read when 8 bits or fewer
+// wait, would take: all three bytes.
+TEST(BitStream, ReadsAheadAsTheByteAtATimeReader) {
   DecoderRig rig({0x12, 0x34, 0x56});
-  EXPECT_EQ(rig.coder.get_byte(), 0x12);
-  EXPECT_EQ(rig.coder.bytes_taken(), 2u);
-  EXPECT_EQ(rig.coder.get_byte(), 0x34);  // the eight waiting bits
+  EXPECT_EQ(rig.coder.decode_position(), 0x24u);  // 000, then 100100
   EXPECT_EQ(rig.coder.bytes_taken(), 3u);
   EXPECT_FALSE(rig.coder.used_past_end());
 }

@@ -24,9 +24,9 @@ using lzh_test::message_text;
 using lzh_test::random_bytes;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes compressed(const Bytes& text, bool crc_mode) {
+Bytes compressed(const Bytes& text, bool crc_mode, unsigned threads = 1) {
   Bytes out;
-  EXPECT_EQ(lzh::compress(text, crc_mode, out), Status::ok);
+  EXPECT_EQ(lzh::compress(text, crc_mode, out, {.threads = threads}), Status::ok);
   return out;
 }
 
@@ -40,7 +40,17 @@ Expanded expanded(const Bytes& code, bool crc_mode) {
   return e;
 }
 
-TEST(Stream, ExactFiles) {
+// Every encoder test runs with each of these thread counts: the bytes never change.
+class Encoding : public ::testing::TestWithParam<unsigned> {
+ protected:
+  Bytes compressed(const Bytes& text, bool crc_mode) { return ::compressed(text, crc_mode, GetParam()); }
+  lzh::EncodeOptions options() const { return {.threads = GetParam()}; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, Encoding, ::testing::Values(1u, 2u, 3u, 8u),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+TEST_P(Encoding, ExactFiles) {
   struct Case { const char* name; Bytes text; bool crc_mode; Bytes file; };
   const Case cases[] = {
       {"empty", {}, false, {0x00, 0x00, 0x00, 0x00, 0xC6, 0x00}},
@@ -58,7 +68,7 @@ TEST(Stream, ExactFiles) {
   }
 }
 
-TEST(Stream, SkippedLineThenAbc) {
+TEST_P(Encoding, SkippedLineThenAbc) {
   const Bytes file = bytes("SP F6ABC @ F6XYZ < F1DEF\r\nabc");
   const std::int64_t offset = lzh::skip_lines(file, 1);
   ASSERT_EQ(offset, 26);
@@ -75,7 +85,7 @@ TEST(Stream, SkipLines) {
 
 // A table of inputs, both CRC modes: the library writes what the transcription writes,
 // and expands it back.
-TEST(Stream, RoundTripsAgreeWithTheTranscription) {
+TEST_P(Encoding, RoundTripsAgreeWithTheTranscription) {
   for (const lzh_test::NamedText& c : lzh_test::round_trip_table()) {
     for (bool crc_mode : {false, true}) {
       const Bytes file = compressed(c.text, crc_mode);
@@ -87,7 +97,7 @@ TEST(Stream, RoundTripsAgreeWithTheTranscription) {
   }
 }
 
-TEST(Stream, ManyInputsAgreeWithTheTranscription) {
+TEST_P(Encoding, ManyInputsAgreeWithTheTranscription) {
   std::mt19937 rng(99);
   for (int n = 0; n < 60; ++n) {
     const std::size_t size = rng() % (n < 30 ? 300 : 30000);
@@ -122,7 +132,7 @@ TEST(Stream, DecodingArbitraryBytesAgreesWithTheTranscription) {
   }
 }
 
-TEST(Stream, CrcWord) {
+TEST_P(Encoding, CrcWord) {
   const Bytes text = message_text(3000, 9);
   const Bytes file = compressed(text, true);
 
@@ -173,7 +183,7 @@ TEST(Stream, CutShortFilesAreDamaged) {
   EXPECT_LT(huge.text.size(), 100u);
 }
 
-TEST(Stream, FailingSinks) {
+TEST_P(Encoding, FailingSinks) {
   const Bytes text = message_text(300000, 12);
   auto session = lzh::new_session();
   ASSERT_TRUE(session);
@@ -181,7 +191,8 @@ TEST(Stream, FailingSinks) {
   for (const Case& c : {Case{0, false, false}, Case{1, false, true}, Case{100, true, true}}) {
     lzh::SpanSource source(text);
     lzh_test::RefusingSink sink(c.accept, c.refuse_rewrite);
-    EXPECT_EQ(lzh::encode_stream(*session, source, text.size(), sink, c.crc_mode), Status::write_failed) << c.accept;
+    EXPECT_EQ(lzh::encode_stream(*session, source, text.size(), sink, c.crc_mode, options()), Status::write_failed)
+        << c.accept;
   }
   const Bytes file = compressed(text, false);
   lzh::SpanSource source(file);
@@ -189,23 +200,23 @@ TEST(Stream, FailingSinks) {
   EXPECT_EQ(lzh::decode_stream(*session, source, sink, false), Status::write_failed);
 }
 
-TEST(Stream, TooLargeWritesNothing) {
+TEST_P(Encoding, TooLargeWritesNothing) {
   auto session = lzh::new_session();
   lzh::SpanSource source({});
   Bytes out;
   lzh::VectorSink sink(out);
-  EXPECT_EQ(lzh::encode_stream(*session, source, std::uint64_t{1} << 32, sink, true), Status::too_large);
+  EXPECT_EQ(lzh::encode_stream(*session, source, std::uint64_t{1} << 32, sink, true, options()), Status::too_large);
   EXPECT_TRUE(out.empty());
 }
 
-TEST(Stream, OneSessionManyRuns) {
+TEST_P(Encoding, OneSessionManyRuns) {
   auto session = lzh::new_session();
   const Bytes first = message_text(7000, 13), second = bytes("abc");
   for (const Bytes* text : {&first, &second, &first}) {
     lzh::SpanSource source(*text);
     Bytes out;
     lzh::VectorSink sink(out);
-    ASSERT_EQ(lzh::encode_stream(*session, source, text->size(), sink, true), Status::ok);
+    ASSERT_EQ(lzh::encode_stream(*session, source, text->size(), sink, true, options()), Status::ok);
     EXPECT_EQ(out, lzh_reference::compress(*text, true));
     lzh::SpanSource code(out);
     Bytes back;
@@ -223,7 +234,7 @@ Bytes read_golden(const std::string& name) {
 
 // Compressed files made once by the transcription and kept: any change of the encoder's
 // output shows here.
-TEST(Stream, GoldenFiles) {
+TEST_P(Encoding, GoldenFiles) {
   struct Case { const char* text; const char* file; bool crc_mode; };
   const Case cases[] = {{"message.txt", "message.lzh", true},
                         {"notes.txt", "notes.lzh", false},

@@ -78,6 +78,7 @@ inline std::vector<NamedText> round_trip_table() {
       {"run of zeros", Bytes(3000, 0)},
       {"spaces then text", bytes(std::string(70, ' ') + "hello  world" + std::string(2100, ' ') + "end")},
       {"random", random_bytes(20000, 4)},
+      {"random, several blocks of the match finder", random_bytes(100000, 6)},
       {"message text past rebuilds", message_text(400000, 5)},
   };
   const Bytes all = bytes(test_support::crlf("line one\nline two\n\nthe rest of the text\n"));

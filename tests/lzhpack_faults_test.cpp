@@ -1,12 +1,13 @@
 // lzhpack_faults_test.cpp - lzhpack in a hostile world: FIFOs and devices, links, an
 // input cut short while it is read, an output that others append to or cut short,
-// memory running out.
+// memory running out, threads that cannot be started.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -132,7 +133,7 @@ TEST(Links, OutputsAreTheFilesTheLinksName) {
 TEST(ShrinkingInput, FailsAndLeavesTheOutputEmpty) {
   for (const char* encoder : {"exact", "small"}) {
     SCOPED_TRACE(encoder);
-    EncoderVariable variable(encoder);
+    ScopedEnv variable("LZHPACK_ENCODER", encoder);
     TempDir dir;
     write_file(dir / "in", "line\n" + random_bytes(8'000'000, 5));
     test_support::ChildProcess run(LZHPACK_PATH, {"E", "in", "out", "1"}, dir.path().string());
@@ -216,7 +217,7 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
   for (const lzh::Encoder encoder : {lzh::Encoder::exact, lzh::Encoder::small}) {
     const bool small = encoder == lzh::Encoder::small;
     SCOPED_TRACE(small ? "small" : "exact");
-    EncoderVariable variable(small ? "small" : "exact");
+    ScopedEnv variable("LZHPACK_ENCODER", small ? "small" : "exact");
     const std::string wanted = compressed(text, false, encoder);
     int failed = 0;
     bool compressed_whole = false, saw_exact_file = false;
@@ -243,6 +244,31 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
     EXPECT_TRUE(compressed_whole);
     EXPECT_GE(failed, 1) << "no limit made an allocation fail";
     EXPECT_TRUE(saw_exact_file || !small) << "no limit left the small encoder without its storage";
+  }
+}
+
+// ---- Threads cannot be started --------------------------------------------------------
+
+// Under a bound on the tasks of its user, E asked for 8 threads starts what it may (none
+// under a bound of 1, two under 3) and leaves the rest of the work to those, or to
+// itself: the same bytes as ever, exit 0, nothing said.
+TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a process limit";
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);  // for a user id of its own
+  const std::string text = message_text(30000);  // several of the match finder's blocks
+  write_file(dir / "in", "line\n" + text);
+  ScopedEnv threads("LZHPACK_THREADS", "8");
+  // LeakSanitizer's check at exit needs a thread of its own, which the bound refuses.
+  std::optional<ScopedEnv> no_leak_check;
+  if (test_support::address_sanitized()) no_leak_check.emplace("ASAN_OPTIONS", "detect_leaks=0");
+  for (unsigned long tasks : {1ul, 3ul}) {
+    std::filesystem::remove(dir / "out");
+    RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
+                                                 dir.path().string(), {{Limit::processes, tasks}});
+    ASSERT_EQ(result.exit_status, 0) << tasks << " tasks: " << result.output;
+    EXPECT_EQ(result.output, "") << tasks << " tasks";
+    EXPECT_EQ(read_file(dir / "out"), compressed(text, false)) << tasks << " tasks";
   }
 }
 

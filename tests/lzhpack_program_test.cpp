@@ -155,6 +155,39 @@ TEST(Lzhpack, CrcFlagForms) {
   EXPECT_EQ(read_file(dir / "out"), text);
 }
 
+// ---- LZHPACK_THREADS --------------------------------------------------------------------
+
+// Every accepted count writes the same bytes; anything else ends the run before any
+// file is opened (the output is not even created). D ignores the setting.
+TEST(Lzhpack, ThreadSetting) {
+  TempDir dir;
+  const std::string text = message_text(30000);  // several of the match finder's blocks
+  write_file(dir / "in", "header line\r\n" + text);
+  write_file(dir / "packed", compressed("abc", true));
+  struct Case { const char* value; int exit_status; };
+  const Case cases[] = {{nullptr, 0}, {"1", 0}, {"8", 0}, {"64", 0}, {"0", 1}, {"65", 1},
+                        {"x", 1},     {"", 1},  {"-2", 1}, {" 2", 1}, {"2x", 1}};
+  std::string expanded;
+  for (const Case& c : cases) {
+#ifdef _WIN32
+    // Windows keeps no empty value: setting one removes the variable.
+    if (c.value != nullptr && *c.value == '\0') continue;
+#endif
+    const std::string name = c.value ? std::string("\"") + c.value + "\"" : "unset";
+    ScopedEnv env("LZHPACK_THREADS", c.value);
+    std::filesystem::remove(dir / "out");
+    EXPECT_EQ(lzhpack({"E", "in", "out", "1", "1"}, dir / ""), c.exit_status) << name;
+    if (c.exit_status == 0) {
+      EXPECT_EQ(read_file(dir / "out"), compressed(text, true)) << name;
+    } else {
+      EXPECT_FALSE(exists(dir / "out")) << name;
+    }
+    EXPECT_EQ(lzhpack({"D", "packed", "expanded", "1"}, dir / ""), 0) << name;
+    expanded += "abc";
+  }
+  EXPECT_EQ(read_file(dir / "expanded"), expanded);
+}
+
 // ---- Round trips through the program ---------------------------------------------------
 
 TEST(Lzhpack, RoundTripsAfterSkippedLines) {
@@ -194,7 +227,7 @@ TEST(Lzhpack, EncoderFromTheEnvironment) {
     const std::string name = c.value != nullptr ? std::string("\"") + c.value + "\"" : "unset";
     std::filesystem::remove(dir / "packed");
     std::filesystem::remove(dir / "out");
-    EncoderVariable variable(c.value);
+    ScopedEnv variable("LZHPACK_ENCODER", c.value);
     EXPECT_EQ(lzhpack({"E", "in", "packed", "1", "1"}, dir / ""), c.exit_status) << name;
     if (!c.encoder) {
       EXPECT_FALSE(exists(dir / "packed")) << name;  // refused before any file is opened
@@ -205,7 +238,7 @@ TEST(Lzhpack, EncoderFromTheEnvironment) {
     EXPECT_EQ(read_file(dir / "out"), text) << name;
   }
   // Decoding (here the small encoder's file) does not look at the variable.
-  EncoderVariable wrong("fast");
+  ScopedEnv wrong("LZHPACK_ENCODER", "fast");
   std::filesystem::remove(dir / "out");
   EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / ""), 0);
   EXPECT_EQ(read_file(dir / "out"), text);
@@ -215,7 +248,7 @@ TEST(Lzhpack, EncoderFromTheEnvironment) {
 // reads the input file again and writes the exact encoder's file over its own.
 TEST(Lzhpack, SmallEncoderFiles) {
   TempDir dir;
-  EncoderVariable variable("small");
+  ScopedEnv variable("LZHPACK_ENCODER", "small");
   const std::string texts[] = {message_text(2000), std::string(5000, 'a'), random_bytes(30000, 5)};
   for (const std::string& text : texts) {
     write_file(dir / "in", "header\r\n" + text);

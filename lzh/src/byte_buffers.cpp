@@ -2,6 +2,7 @@
 #include "byte_buffers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lzh {
 
@@ -19,6 +20,18 @@ bool BufferedSource::refill() {
   pos_ = 0;
   end_ = got;
   return true;
+}
+
+std::size_t BufferedSource::read(std::uint8_t* data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    if (pos_ == end_ && !refill()) break;
+    const std::size_t piece = std::min(n - done, end_ - pos_);
+    std::memcpy(data + done, buffer_.data() + pos_, piece);
+    pos_ += piece;
+    done += piece;
+  }
+  return done;
 }
 
 bool BufferedSink::put_block(const std::uint8_t* data, std::size_t n) {

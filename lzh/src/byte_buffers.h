@@ -32,6 +32,8 @@ class BufferedSource {
     if (pos_ == end_ && !refill()) return END_OF_STREAM;
     return buffer_[pos_++];
   }
+  // Copies up to n bytes to `data`; fewer only at the end of the input.
+  std::size_t read(std::uint8_t* data, std::size_t n);
 
  private:
   bool refill();

@@ -59,9 +59,8 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
   if (text_size == 0) return Status::ok;
 
   session.model.huff_start();
-  Dictionary& dict = *session.dictionary;
-  std::uint8_t* const ring = dict.text_buf.data();
-  dict.text_buf.fill(0);
+  std::uint8_t* const ring = session.window.data();
+  session.window.fill(0);
   std::fill(ring, ring + START_POS, std::uint8_t{0x20});
 
   BufferedSink sink(out, session.out_buffer);

@@ -1,6 +1,7 @@
 // dictionary.cpp - insert with longest match, and delete, over the window's trees.
 #include "dictionary.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -8,8 +9,6 @@
 namespace lzh {
 
 namespace {
-
-constexpr int ROOT_BASE = WINDOW_SIZE + 1;
 
 std::uint64_t load8(const std::uint8_t* p) {
   std::uint64_t v;
@@ -32,9 +31,10 @@ std::uint32_t load_links(const std::uint16_t* links, std::size_t x) {
 }
 
 // b when `take_b`, else a, without a branch: the choice follows the text, so a branch
-// would be mispredicted half the time. Compilers may turn a plain choice into one.
+// would be mispredicted half the time, and compilers turn a plain choice back into one.
+// On x86-64 a conditional move says so outright; elsewhere a mask does the same.
 template <class T>
-T choose(bool take_b, T a, T b) {
+T choose_without_branch(bool take_b, T a, T b) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   asm("test %[take_b], %[take_b]\n\tcmovne %[b], %[a]" : [a] "+r"(a) : [b] "r"(b), [take_b] "q"(take_b) : "cc");
   return a;
@@ -85,35 +85,40 @@ constexpr unsigned NO_MATCH_SCORE = match_score(MATCH_THRESHOLD - 1, 0x7FF);
 
 }  // namespace
 
-void Dictionary::tree_init() {
-  for (int x = ROOT_BASE; x < ROOT_BASE + 256; ++x) tree_right(x) = NIL;
-  for (int x = 0; x < WINDOW_SIZE; ++x) tree_parent[x] = NIL;
+void Dictionary::start() {
+  text_buf_.fill(0);
+  std::fill(text_buf_.begin(), text_buf_.begin() + START_POS, std::uint8_t{0x20});
+  tree_init();
 }
 
-void Dictionary::tree_insert(int r) {
-  std::uint16_t* const links = tree_links.data();
-  std::uint16_t* const parent = tree_parent.data();
-  const std::uint8_t* const text = text_buf.data();
+void Dictionary::tree_init() {
+  for (int x = ROOT_BASE; x < ROOT_BASE + 256; ++x) right(x) = NIL;
+  for (int x = 0; x < WINDOW_SIZE; ++x) tree_parent_[static_cast<std::size_t>(x)] = NIL;
+}
+
+Match Dictionary::tree_insert(int r) {
+  std::uint16_t* const links = tree_links_.data();
+  std::uint16_t* const parent = tree_parent_.data();
+  const std::uint8_t* const text = text_buf_.data();
   const std::uint8_t* const key = text + r;
   const std::uint64_t key_first = load8(key + 1);
   const std::uint64_t key_first_order = in_string_order(key_first);
   const auto node = static_cast<std::uint16_t>(r);
-  tree_left(r) = tree_right(r) = NIL;
+  left(r) = right(r) = NIL;
 
   // The first step goes right, into the root's only link.
   const int root = ROOT_BASE + key[0];
-  if (tree_right(root) == NIL) {
-    tree_right(root) = node;
+  if (right(root) == NIL) {
+    right(root) = node;
     parent[r] = static_cast<std::uint16_t>(root);
-    match_length = 0;
-    return;
+    return {};
   }
   // Then right when the key is the greater string, left when it is the smaller. The
   // side is as unpredictable as the text, so it is chosen without a branch; and while
   // node p is compared, the first bytes and links of both its children are already
   // being loaded, so that the next step finds its node's data waiting instead of
   // starting another round of loads. (A NIL child's bytes and links are read, never used.)
-  int p = tree_right(root);
+  int p = right(root);
   std::uint64_t p_first = load8(text + p + 1);
   std::uint32_t p_links = load_links(links, static_cast<std::size_t>(p));
   const unsigned r_complement = static_cast<unsigned>(WINDOW_SIZE - r);
@@ -148,36 +153,29 @@ void Dictionary::tree_insert(int r) {
     if (next == NIL) {
       links[2 * p + static_cast<int>(side)] = node;
       parent[r] = static_cast<std::uint16_t>(p);
-      if (best > NO_MATCH_SCORE) {
-        match_length = score_length(best);
-        match_position = score_position(best);
-      } else {
-        match_length = 0;  // match_position keeps its value
-      }
-      return;
+      if (best == NO_MATCH_SCORE) return {};
+      return {static_cast<std::uint16_t>(score_length(best)), score_position(best)};
     }
     p = next;
-    p_first = choose(greater, s_first, g_first);
-    p_links = choose(greater, s_links, g_links);
+    p_first = choose_without_branch(greater, s_first, g_first);
+    p_links = choose_without_branch(greater, s_links, g_links);
   }
   // Full-length match (the best, and p is it): r takes p's place and p leaves the tree.
-  match_length = LOOKAHEAD_SIZE;
-  match_position = score_position(best);
   parent[r] = parent[p];
-  tree_left(r) = tree_left(p);
-  tree_right(r) = tree_right(p);
-  parent[tree_left(p)] = node;
-  parent[tree_right(p)] = node;
-  if (tree_right(parent[p]) == p) tree_right(parent[p]) = node;
-  else tree_left(parent[p]) = node;
+  left(r) = left(p);
+  right(r) = right(p);
+  parent[left(p)] = node;
+  parent[right(p)] = node;
+  if (right(parent[p]) == p) right(parent[p]) = node;
+  else left(parent[p]) = node;
   parent[p] = NIL;
+  return {static_cast<std::uint16_t>(LOOKAHEAD_SIZE), score_position(best)};
 }
 
-void Dictionary::tree_delete(int p) {
-  std::uint16_t* const parent = tree_parent.data();
-  if (parent[p] == NIL) return;
-  const int smaller = tree_left(p);
-  const int greater = tree_right(p);
+void Dictionary::unlink(int p) {
+  std::uint16_t* const parent = tree_parent_.data();
+  const int smaller = left(p);
+  const int greater = right(p);
   int q;
   if (((smaller | greater) & NIL) != 0) {
     // At most one child (NIL is the one link value with this bit): it takes p's place,
@@ -185,24 +183,24 @@ void Dictionary::tree_delete(int p) {
     static_assert((NIL & (NIL - 1)) == 0 && NIL == WINDOW_SIZE);
     q = smaller + greater - NIL;
   } else {
-    q = tree_left(p);
-    if (tree_right(q) != NIL) {
+    q = left(p);
+    if (right(q) != NIL) {
       // The greatest string of p's left subtree leaves its place and takes p's.
-      do q = tree_right(q); while (tree_right(q) != NIL);
-      tree_right(parent[q]) = tree_left(q);
-      parent[tree_left(q)] = parent[q];
-      tree_left(q) = tree_left(p);
-      parent[tree_left(p)] = static_cast<std::uint16_t>(q);
+      do q = right(q); while (right(q) != NIL);
+      right(parent[q]) = left(q);
+      parent[left(q)] = parent[q];
+      left(q) = left(p);
+      parent[left(p)] = static_cast<std::uint16_t>(q);
     }
-    tree_right(q) = tree_right(p);
-    parent[tree_right(p)] = static_cast<std::uint16_t>(q);
+    right(q) = right(p);
+    parent[right(p)] = static_cast<std::uint16_t>(q);
   }
   parent[q] = parent[p];
   // The link in p's parent that pointed at p; picked without a branch (either side is
   // as likely). A root has only its right link, which is then the one that matches.
   const int up = parent[p];
-  const int slot = 2 * up + (tree_right(up) == p ? 1 : 0);
-  tree_links[static_cast<std::size_t>(slot)] = static_cast<std::uint16_t>(q);
+  const int slot = 2 * up + (right(up) == p ? 1 : 0);
+  tree_links_[static_cast<std::size_t>(slot)] = static_cast<std::uint16_t>(q);
   parent[p] = NIL;
 }
 

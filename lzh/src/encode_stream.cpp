@@ -1,12 +1,13 @@
-// encode_stream.cpp - the compressor: file layout, ring start state and the step loop.
+// encode_stream.cpp - the compressor: file layout and the step loop over found matches.
 //
 // The file is the CRC word (when crc_mode), the text's length as 32 bits little-endian,
 // then the code (container.h); the text bytes are never folded into the CRC.
 //
-// The ring starts with spaces at 0 to 1987 (nothing else: the repeated tail keeps its
-// zeros until real bytes land below 59), and coding starts at 1988. Each step codes
-// the latest insert's match (cut to what is left of the look-ahead) or, when it is 2
-// bytes or shorter, one literal; then it slides the window by that many bytes.
+// Each step codes the match that the dictionary's insert of the step's position found
+// (cut to what is left of the look-ahead) or, when it is 2 bytes or shorter, one
+// literal; then it moves on by that many positions. The inserts and deletes themselves
+// do not depend on the steps, so the match finder (match_pipeline.h) runs them for
+// every position ahead of this loop, on this thread or on several.
 #include <algorithm>
 #include <cstdint>
 
@@ -14,18 +15,74 @@
 #include "container.h"
 #include "huffman_coder.h"
 #include "lzh/lzh.h"
+#include "match_pipeline.h"
 #include "session.h"
 #include "small_encoder.h"
 
 namespace lzh {
 
+namespace {
+
+// Codes the steps that begin in one block. `covered` counts the positions still inside
+// the previous step's match, which may reach into this block. `matches` hands out the
+// match of each of the block's positions, in order: take() the match of a position that
+// begins a step, skip() one that a match covers (whose match is never looked at).
+template <class Matches>
+void code_block(const TextBlock& text, Matches matches, HuffmanEncoder& coder, std::size_t& covered_so_far) {
+  const std::size_t positions = text.positions();
+  std::size_t covered = covered_so_far;
+  for (std::size_t i = 0; i < positions; ++i) {
+    if (covered != 0) {
+      --covered;
+      matches.skip(i);
+      continue;
+    }
+    const Match match = matches.take(i);
+    // The look-ahead holds 60 bytes, fewer at the end of the text.
+    const std::size_t look_len = std::min<std::size_t>(text.size - i, LOOKAHEAD_SIZE);
+    const std::size_t length = std::min<std::size_t>(match.length, look_len);
+    if (length <= MATCH_THRESHOLD) {
+      coder.encode_char(text.bytes[i]);
+    } else {
+      coder.encode_char(length_symbol(static_cast<int>(length)));
+      coder.encode_position(match.position);
+      covered = length - 1;
+    }
+  }
+  covered_so_far = covered;
+}
+
+// One finder: the matches are in text order.
+struct InTextOrder {
+  const Match* matches;
+  void skip(std::size_t) {}
+  Match take(std::size_t i) const { return matches[i]; }
+};
+
+// Several: each finder's matches are in text order, from where that finder's part
+// begins; a position's first byte tells whose part its match is in.
+struct ByFinder {
+  const FoundBlock& block;
+  const std::array<std::uint8_t, 256>& keeper;
+  std::array<std::uint32_t, MAX_FINDER_THREADS> next;
+  void skip(std::size_t i) { ++next[keeper[block.text.bytes[i]]]; }
+  Match take(std::size_t i) { return block.matches[next[keeper[block.text.bytes[i]]]++]; }
+};
+
+void code_block(const FoundBlock& block, const MatchPipeline& pipeline, HuffmanEncoder& coder,
+                std::size_t& covered) {
+  if (pipeline.thread_count() == 0)
+    code_block(block.text, InTextOrder{block.matches.data()}, coder, covered);
+  else
+    code_block(block.text, ByFinder{block, pipeline.keeper(), block.first_match}, coder, covered);
+}
+
+}  // namespace
+
 Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size, ByteSink& out,
                      bool crc_mode, const EncodeOptions& options) {
   if (text_size > 0xFFFFFFFFu) return Status::too_large;
   if (options.encoder == Encoder::small) return encode_small(session, text, text_size, out, crc_mode, options);
-  Dictionary& dict = *session.dictionary;
-  std::uint8_t* const text_buf = dict.text_buf.data();
-  dict.text_buf.fill(0);
 
   std::uint16_t crc = 0;
   BufferedSink sink(out, session.out_buffer);
@@ -34,51 +91,20 @@ Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size
   if (!put_file_start(sink, crc, static_cast<std::uint32_t>(text_size), crc_mode)) return Status::write_failed;
 
   session.model.huff_start();
-  dict.tree_init();
-  int free_pos = 0;
-  int look_pos = START_POS;
-  std::fill(text_buf, text_buf + START_POS, std::uint8_t{0x20});
-  int look_len = 0;
-  for (; look_len < LOOKAHEAD_SIZE; ++look_len) {
-    const int c = input.get();
-    if (c == END_OF_STREAM) break;
-    text_buf[START_POS + look_len] = static_cast<std::uint8_t>(c);
-  }
-  for (int i = 1; i <= LOOKAHEAD_SIZE; ++i) dict.tree_insert(START_POS - i);
-  dict.tree_insert(START_POS);
-
   HuffmanEncoder coder(session.model, crc, sink);
-  do {
-    int& match_length = dict.match_length;
-    if (match_length > look_len) match_length = look_len;
-    if (match_length <= MATCH_THRESHOLD) {
-      match_length = 1;
-      coder.encode_char(text_buf[look_pos]);
-    } else {
-      coder.encode_char(length_symbol(match_length));
-      coder.encode_position(dict.match_position);
+  bool coded = false;
+  {
+    MatchPipeline matches(session, input, options.threads);
+    std::size_t covered = 0;
+    while (const FoundBlock* block = matches.next()) {
+      coded = coded || block->text.positions() != 0;
+      code_block(*block, matches, coder, covered);
+      if (coder.failed()) return Status::write_failed;
     }
-    const int step = match_length;
-    int done = 0;
-    for (; done < step; ++done) {
-      const int c = input.get();
-      if (c == END_OF_STREAM) break;
-      dict.tree_delete(free_pos);
-      text_buf[free_pos] = static_cast<std::uint8_t>(c);
-      if (free_pos < LOOKAHEAD_SIZE - 1) text_buf[free_pos + WINDOW_SIZE] = static_cast<std::uint8_t>(c);
-      free_pos = (free_pos + 1) & WINDOW_MASK;
-      look_pos = (look_pos + 1) & WINDOW_MASK;
-      dict.tree_insert(look_pos);
-    }
-    // The input is exhausted: the look-ahead shrinks; once it is empty nothing is entered.
-    for (; done < step; ++done) {
-      dict.tree_delete(free_pos);
-      free_pos = (free_pos + 1) & WINDOW_MASK;
-      look_pos = (look_pos + 1) & WINDOW_MASK;
-      if (--look_len != 0) dict.tree_insert(look_pos);
-    }
-    if (coder.failed()) return Status::write_failed;
-  } while (look_len > 0);
+  }
+  // An empty text is coded all the same: one literal, the zero byte that the look-ahead
+  // holds before any text is read.
+  if (!coded) coder.encode_char(0);
   coder.encode_end();
 
   if (coder.failed()) return Status::write_failed;

@@ -28,16 +28,14 @@ class HuffmanEncoder {
   HuffmanEncoder(HuffmanModel& model, std::uint16_t& crc, BufferedSink& out)
       : model_(model), crc_(crc), out_(out) {}
 
-  // Appends the `length` (1 to 16) leading bits of the left-aligned `code`.
-  void put_code(int length, std::uint16_t code) {
-    put_bits(length, static_cast<std::uint32_t>(code) >> (16 - length));
-  }
   // Writes the symbol's current code, then counts the symbol.
   //
   // The update is done on the way up, as decode_char does it on the way down: when no
   // node of the path weighs as much as the next one in the order (and no rebuild is
   // due), counting adds one to every node of the path and moves nothing. Otherwise the
-  // additions are taken back and the update runs on the path walked.
+  // additions are taken back and the update runs on the path walked. (On text the walk
+  // that both codes and counts is the faster; on random bytes, where nodes move at
+  // almost every symbol, a walk for the code and then the plain update would be.)
   void encode_char(int symbol) {
     // Walk up from the leaf: its own branch bit is sent last. The path is kept (filled
     // from the end, so that it runs from the root's child down) for the update.
@@ -59,7 +57,7 @@ class HuffmanEncoder {
     const std::int16_t* const walked = path + HuffmanModel::MAX_DEPTH - length;
     if (length <= 32) {
       put_bits(length, static_cast<std::uint32_t>(code));
-    } else {  // longer than 16 bits: written whole all the same, a bit at a time
+    } else {  // longer than 16 bits (a very skewed tree): written whole all the same
       for (int i = 0; i < length; ++i) put_bits(1, static_cast<std::uint32_t>(walked[i] & 1));
     }
     if (moves) [[unlikely]] {
@@ -112,18 +110,6 @@ class HuffmanDecoder {
   HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in, bool keep_crc = true)
       : model_(model), in_(in), keep_crc_(keep_crc), crc_start_(crc), crc_run_(crc) {}
 
-  int get_bit() {
-    mark_call();
-    return take_bit();
-  }
-  int get_byte() {
-    mark_call();
-    if (in_bit_count_ < 8) refill();
-    const int byte = static_cast<int>(in_bit_buf_ >> 56);
-    in_bit_buf_ <<= 8;
-    in_bit_count_ -= 8;
-    return byte;
-  }
   // Walks down from the root to a leaf, then counts the symbol.
   //
   // The first TABLE_BITS steps come from a table indexed by the next bits: it holds the
@@ -235,7 +221,6 @@ class HuffmanDecoder {
   std::int64_t consumed() const {
     return static_cast<std::int64_t>(8 * (real_bytes_ + zero_fill_bits_ / 8)) - in_bit_count_;
   }
-  void mark_call() { last_call_ = consumed(); }
   int take_bit() {
     if (in_bit_count_ == 0) refill();
     const int bit = static_cast<int>(in_bit_buf_ >> 63);

@@ -45,7 +45,7 @@ std::int64_t skip_lines(std::span<const std::uint8_t> text, unsigned lines) {
 Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::vector<std::uint8_t>& out,
                 const EncodeOptions& options) {
   out.clear();
-  SessionPtr session = new_session();
+  SessionPtr session = new_session(options.threads);
   if (!session) return Status::write_failed;
   SpanSource source(text);
   VectorSink sink(out);

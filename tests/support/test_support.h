@@ -68,9 +68,14 @@ constexpr bool address_sanitized() {
 
 // A resource limit set in the child before it starts the program (POSIX only: tests
 // that need one skip themselves where limits_supported() is false).
+//
+// `processes` bounds the tasks (processes and threads) of the program's user at once.
+// Root is not held to that limit, so a child of root first takes a user id of its own,
+// one nothing else runs under: the program's files must then be open to others.
 struct Limit {
-  enum Kind { file_size, open_files, address_space } kind;
-  unsigned long value;  // bytes for file_size and address_space, descriptors for open_files
+  enum Kind { file_size, open_files, address_space, processes } kind;
+  // bytes for file_size and address_space, descriptors for open_files, tasks for processes
+  unsigned long value;
 };
 bool limits_supported();
 

@@ -5,6 +5,7 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
@@ -49,11 +50,16 @@ namespace {
 // program) is what the child starts, with the program and its arguments after it.
 std::vector<std::string> emulator_command() { return {BBS_PROGRAM_EMULATOR}; }
 
+// Where the user ids of children under a process limit begin: far above any real
+// user's, and a process id (at most 2^22) added stays below the invalid id -1.
+constexpr unsigned OWN_USER_IDS = 3000000000u;
+
 int resource_of(Limit::Kind kind) {
   switch (kind) {
     case Limit::file_size: return RLIMIT_FSIZE;
     case Limit::open_files: return RLIMIT_NOFILE;
     case Limit::address_space: return RLIMIT_AS;
+    case Limit::processes: return RLIMIT_NPROC;
   }
   return -1;
 }
@@ -93,6 +99,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     signal(SIGXFSZ, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     if (!work_dir.empty() && chdir(work_dir.c_str()) != 0) _exit(125);
+    for (const Limit& limit : limits) {
+      if (limit.kind != Limit::processes || geteuid() != 0) continue;
+      // A user id of this child's own (no other test's child shares it), which no
+      // process of the system has.
+      const auto own_id = static_cast<uid_t>(OWN_USER_IDS + static_cast<unsigned>(getpid()));
+      if (setgroups(0, nullptr) != 0 || setgid(own_id) != 0 || setuid(own_id) != 0) _exit(126);
+    }
     for (const Limit& limit : limits) {
       rlimit rl{limit.value, limit.value};
       if (setrlimit(resource_of(limit.kind), &rl) != 0) _exit(126);

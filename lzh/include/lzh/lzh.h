@@ -59,9 +59,30 @@ class Session;
 struct SessionDeleter { void operator()(Session*) const noexcept; };
 using SessionPtr = std::unique_ptr<Session, SessionDeleter>;
 
-// Obtains the storage of one coding session (dictionary link arrays, window, model).
-// Returns null when the memory cannot be had.
-SessionPtr new_session() noexcept;
+// Obtains the storage of one coding session (dictionary link arrays, window, model, and
+// for `threads` above 1 the match finders of that many encoder threads). Returns null
+// when the memory for one thread cannot be had; what more threads would need is obtained
+// as far as memory allows, now or by the first encode that asks for them.
+SessionPtr new_session(unsigned threads) noexcept;
+SessionPtr new_session() noexcept;  // one thread
+
+// Which encoder writes the code. Every decoder reads what either writes.
+enum class Encoder {
+  exact,  // the format's own encoder: the same bytes as every other exact encoder
+  small,  // an opt-in encoder that writes smaller files
+};
+
+struct EncodeOptions {
+  Encoder encoder = Encoder::exact;
+  // How many threads find the exact encoder's matches (the dictionary's work, about nine
+  // tenths of the whole). 1 (or 0): the calling thread does everything. Above 1 (at most
+  // 64 are used): that many threads find the matches while the calling thread reads the
+  // text and writes the code. The output is the same, bit for bit, for every count. A thread
+  // that cannot be started (or whose storage cannot be had) leaves its work to the
+  // others; the encode never fails for it. All threads are joined before the call
+  // returns, and nothing of them outlives it.
+  unsigned threads = 1;
+};
 
 // Which encoder writes the code. Both write the same format, which every decoder reads.
 //   exact: the format's own encoder, bit for bit (always the default): at each step the
@@ -89,7 +110,7 @@ struct EncodeOptions {
 // too_large, with nothing written, when text_size >= 2^32. At most text_size bytes are
 // read; if `text` ends early, the missing bytes are not coded (the length field still
 // says text_size). write_failed as soon as the sink refuses a block; what was written
-// stays.
+// stays. The source and the sink are called from the calling thread only.
 Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size,
                      ByteSink& out, bool crc_mode, const EncodeOptions& options = {});
 
@@ -105,7 +126,7 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
 // ---- In memory ----------------------------------------------------------------------
 //
 // For a BBS that links the library instead of starting the program. Each call makes
-// its own Session (about 150 KiB, freed on return), so calls are independent and may
+// its own Session (about 500 KiB on one thread, freed on return), so calls are independent and may
 // run in several threads at once. To leave leading lines out, as the program's skip
 // count does, compress the text from skip_lines(text, n) on. The statuses are those of
 // encode_stream and decode_stream; write_failed also when memory for the session or
