@@ -157,7 +157,7 @@ TEST(SmallEncoder, MatchFinderReportsTheNearestDistanceOfEveryLength) {
   text.resize(size + 8);  // the finder's eight-byte reads
   lzh::NearestMatches finder;
   finder.reset();
-  lzh::Match found[lzh::MAX_MATCHES];
+  lzh::NearMatch found[lzh::MAX_MATCHES];
   for (std::size_t pos = 0; pos < size; ++pos) {
     const int limit = static_cast<int>(std::min<std::size_t>(lzh::LOOKAHEAD_SIZE, size - pos));
     const int count = finder.insert(pos, text.data() + pos, limit, found);

@@ -50,7 +50,7 @@ void NearestMatches::reset() {
   walk_cut_ = false;
 }
 
-int NearestMatches::insert(std::uint64_t pos, const std::uint8_t* key, int limit, Match* found) {
+int NearestMatches::insert(std::uint64_t pos, const std::uint8_t* key, int limit, NearMatch* found) {
   if (limit < MATCH_THRESHOLD + 1) return 0;
   std::int64_t& root = root_[hash3(key, HASH_BITS)];
   std::int64_t candidate = root;

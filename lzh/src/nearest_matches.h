@@ -26,7 +26,7 @@
 namespace lzh {
 
 // A match the small encoder may send: length 3 to 60, distance 1 to MAX_DISTANCE.
-struct Match {
+struct NearMatch {
   std::uint8_t length;
   std::uint16_t distance;
 };
@@ -48,7 +48,7 @@ class NearestMatches {
   // reach lie at key - distance), and writes its matches to `found` in increasing length,
   // each with the nearest distance for it; returns how many. `limit` is the longest match
   // allowed there (60, or fewer near the end of the text); below 3 nothing is entered.
-  int insert(std::uint64_t pos, const std::uint8_t* key, int limit, Match* found);
+  int insert(std::uint64_t pos, const std::uint8_t* key, int limit, NearMatch* found);
 
   // Some walk was cut short, so some position may not have reported its longest match.
   bool walk_cut() const { return walk_cut_; }

@@ -81,10 +81,10 @@ class GreedyBound {
     bits_ = 0;
     next_ = first_pos;
   }
-  void offer(std::uint64_t pos, std::uint8_t byte, const Match* matches, int count) {
+  void offer(std::uint64_t pos, std::uint8_t byte, const NearMatch* matches, int count) {
     if (pos != next_) return;
     if (count > 0) {
-      const Match& longest = matches[count - 1];
+      const NearMatch& longest = matches[count - 1];
       add(length_symbol(longest.length));
       bits_ += static_cast<std::uint64_t>(position_bits(longest.distance));
       next_ += longest.length;

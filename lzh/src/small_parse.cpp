@@ -41,7 +41,7 @@ void SmallParse::find_up_to(std::uint64_t end) {
   for (; searched_ < end; ++searched_) {
     const std::size_t k = searched_ - list_start_;
     const int limit = static_cast<int>(std::min<std::uint64_t>(LOOKAHEAD_SIZE, filled_ - searched_));
-    Match* const found = match_pool_.data() + list_first_[k];
+    NearMatch* const found = match_pool_.data() + list_first_[k];
     const int count = matches_.insert(searched_, at(searched_), limit, found);
     if (find_bound_) bound_.offer(searched_, *at(searched_), found, count);
     list_first_[k + 1] = list_first_[k] + static_cast<std::uint32_t>(count);
@@ -66,8 +66,8 @@ std::uint64_t SmallParse::parse_and_code(std::uint64_t start, std::uint64_t end,
     }
     // Each length from 3 up is reached with the nearest match that is that long.
     int length = MATCH_THRESHOLD + 1;
-    const Match* m = match_pool_.data() + list_first_[static_cast<std::size_t>(k)];
-    const Match* const last = match_pool_.data() + list_first_[static_cast<std::size_t>(k) + 1];
+    const NearMatch* m = match_pool_.data() + list_first_[static_cast<std::size_t>(k)];
+    const NearMatch* const last = match_pool_.data() + list_first_[static_cast<std::size_t>(k) + 1];
     for (; m != last; ++m) {
       const std::uint32_t with_position = here + position_price(m->distance);
       const int top = std::min<int>(m->length, n - k);
@@ -112,7 +112,7 @@ std::uint64_t SmallParse::code(BufferedSource& input, HuffmanEncoder& coder, con
   // The spaces the exact encoder's trees hold at the start, before the text.
   std::fill(text_.begin(), text_.begin() + LOOKAHEAD_SIZE, std::uint8_t{' '});
   filled_ = LOOKAHEAD_SIZE;
-  Match unused[MAX_MATCHES];
+  NearMatch unused[MAX_MATCHES];
   for (std::uint64_t pos = 0; pos < LOOKAHEAD_SIZE; ++pos) {
     have_up_to(pos + LOOKAHEAD_SIZE);
     const int limit = static_cast<int>(std::min<std::uint64_t>(LOOKAHEAD_SIZE, filled_ - pos));

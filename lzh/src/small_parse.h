@@ -82,7 +82,7 @@ class SmallParse {
   GreedyBound bound_;
   // The matches of positions list_start_ to searched_ - 1: those of list_start_ + k lie
   // from match_pool_[list_first_[k]] to match_pool_[list_first_[k + 1]].
-  std::vector<Match> match_pool_;
+  std::vector<NearMatch> match_pool_;
   std::vector<std::uint32_t> list_first_;
   std::uint64_t list_start_ = 0;
   std::uint64_t searched_ = 0;

@@ -66,24 +66,6 @@ using SessionPtr = std::unique_ptr<Session, SessionDeleter>;
 SessionPtr new_session(unsigned threads) noexcept;
 SessionPtr new_session() noexcept;  // one thread
 
-// Which encoder writes the code. Every decoder reads what either writes.
-enum class Encoder {
-  exact,  // the format's own encoder: the same bytes as every other exact encoder
-  small,  // an opt-in encoder that writes smaller files
-};
-
-struct EncodeOptions {
-  Encoder encoder = Encoder::exact;
-  // How many threads find the exact encoder's matches (the dictionary's work, about nine
-  // tenths of the whole). 1 (or 0): the calling thread does everything. Above 1 (at most
-  // 64 are used): that many threads find the matches while the calling thread reads the
-  // text and writes the code. The output is the same, bit for bit, for every count. A thread
-  // that cannot be started (or whose storage cannot be had) leaves its work to the
-  // others; the encode never fails for it. All threads are joined before the call
-  // returns, and nothing of them outlives it.
-  unsigned threads = 1;
-};
-
 // Which encoder writes the code. Both write the same format, which every decoder reads.
 //   exact: the format's own encoder, bit for bit (always the default): at each step the
 //          longest match its dictionary meets, else a literal.
@@ -102,7 +84,15 @@ inline constexpr std::uint64_t SMALL_IN_MEMORY = 4u << 20;
 
 struct EncodeOptions {
   Encoder encoder = Encoder::exact;
-  unsigned threads = 1;  // for the exact encoder's dictionary
+  // How many threads find the exact encoder's matches (the dictionary's work, about nine
+  // tenths of the whole). 1 (or 0): the calling thread does everything. Above 1 (at most
+  // 64 are used): that many threads find the matches while the calling thread reads the
+  // text and writes the code. The output is the same, bit for bit, for every count. A thread
+  // that cannot be started (or whose storage cannot be had) leaves its work to the
+  // others; the encode never fails for it. All threads are joined before the call
+  // returns, and nothing of them outlives it. The small encoder uses them only when it
+  // codes a text the exact way.
+  unsigned threads = 1;
 };
 
 // Compresses `text_size` bytes read from `text` into `out`: CRC word placeholder (when
