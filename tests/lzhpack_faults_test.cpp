@@ -209,7 +209,7 @@ TEST(SharedOutput, TakeBackNeverMakesTheFileLonger) {
 // when its own storage cannot be had, writes the exact encoder's file (never a larger
 // one).
 TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
-  if (auto why = test_support::address_space_limit_unusable()) GTEST_SKIP() << *why;
+  if (auto why = test_support::limit_unusable(Limit::address_space)) GTEST_SKIP() << *why;
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   TempDir dir;
   const std::string text = message_text(20);
@@ -253,7 +253,7 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
 // under a bound of 1, two under 3) and leaves the rest of the work to those, or to
 // itself: the same bytes as ever, exit 0, nothing said.
 TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a process limit";
+  if (auto why = test_support::limit_unusable(Limit::processes)) GTEST_SKIP() << *why;
   TempDir dir;
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);  // for a user id of its own
   const std::string text = message_text(30000);  // several of the match finder's blocks

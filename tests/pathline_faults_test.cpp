@@ -192,7 +192,7 @@ TEST(Fifo, MessageThatIsAFifoIsNeverWaitedOn) {
 // Under ever larger address-space limits, the runs that start either rewrite the message
 // or leave it as it was, and say nothing.
 TEST(Memory, AllocationThatFailsEndsQuietlyWith255) {
-  if (auto why = test_support::address_space_limit_unusable()) GTEST_SKIP() << *why;
+  if (auto why = test_support::limit_unusable(Limit::address_space)) GTEST_SKIP() << *why;
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   int failed = 0;
   bool rewritten = false;

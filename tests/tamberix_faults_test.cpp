@@ -150,7 +150,7 @@ TEST_F(Tamberix, InfoFileThatCannotBeOpenedIsNeverAnsweredAsAbsent) {
 // Under ever larger address-space limits, the runs that start either deliver or fail
 // with 255 and say nothing (the C++ runtime would print "terminate called ..." and abort).
 TEST_F(Tamberix, AllocationThatFailsEndsQuietlyWith255) {
-  if (auto why = test_support::address_space_limit_unusable()) GTEST_SKIP() << *why;
+  if (auto why = test_support::limit_unusable(Limit::address_space)) GTEST_SKIP() << *why;
   constexpr int NOT_STARTED = 127;   // the loader could not map the program
   write_text("INFO.031", "Thirty-one\n");
   write_request("/INFO 31\n");

@@ -79,11 +79,12 @@ struct Limit {
 };
 bool limits_supported();
 
-// Why an address-space limit cannot make the program's own allocations fail here, or
-// nullopt where it can: the host must have limits, AddressSanitizer needs the address
-// space, and under a cross build's emulator the limit would bind the emulator (its code
-// buffer alone takes 128 MiB) instead of the program.
-std::optional<std::string> address_space_limit_unusable();
+// Why a limit of this kind cannot bind the program's own use here, or nullopt where it
+// can: the host must have limits; AddressSanitizer needs the address space; and under a
+// cross build's emulator an address-space or process limit would bind the emulator
+// instead of the program (its code buffer alone takes 128 MiB, and it starts threads
+// of its own).
+std::optional<std::string> limit_unusable(Limit::Kind kind);
 
 struct RunResult {
   int exit_status = -1;   // 0 to 255, or -1 when the program did not exit normally

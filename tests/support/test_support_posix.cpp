@@ -66,9 +66,12 @@ int resource_of(Limit::Kind kind) {
 
 }  // namespace
 
-std::optional<std::string> address_space_limit_unusable() {
-  if (address_sanitized()) return "AddressSanitizer needs the address space";
-  if (!emulator_command().empty()) return "the limit would bind the emulator, not the program";
+std::optional<std::string> limit_unusable(Limit::Kind kind) {
+  if (!limits_supported()) return "needs resource limits";
+  if (kind == Limit::address_space && address_sanitized())
+    return "AddressSanitizer needs the address space";
+  if ((kind == Limit::address_space || kind == Limit::processes) && !emulator_command().empty())
+    return "the limit would bind the emulator, not the program";
   return std::nullopt;
 }
 

@@ -81,7 +81,7 @@ TempDir::TempDir() {
 
 bool limits_supported() { return false; }
 
-std::optional<std::string> address_space_limit_unusable() { return "needs an address-space limit"; }
+std::optional<std::string> limit_unusable(Limit::Kind) { return "needs POSIX resource limits"; }
 
 bool make_fifo(const std::filesystem::path&) { return false; }
 
