@@ -282,9 +282,11 @@ void check_mail_file(Report& report, const ServerSettings& settings) {
     std::string dir_name = in_quotes(or_current(parent));
     state += ": the first reply creates it in " + dir_name;
     if (dir.kind == DiskEntry::absent || dir.kind == DiskEntry::unknown) {
-      state += dir.kind == DiskEntry::absent ? ", which does not exist" : ", which cannot be looked up";
-      report.error("the directory " + dir_name +
-                   " of the mail import file does not exist: no reply can be delivered");
+      const std::string what =
+          dir.kind == DiskEntry::absent ? "does not exist" : "cannot be looked up";
+      state += ", which " + what;
+      report.error("the directory " + dir_name + " of the mail import file " + what +
+                   ": no reply can be delivered");
     } else if (dir.kind != DiskEntry::directory) {
       state += ", which is not a directory";
       report.error("the mail import file's directory " + dir_name +
@@ -309,10 +311,15 @@ void check_info_files(Report& report, const ServerSettings& settings) {
   std::string stem(settings.file_stem.view());
   std::string pattern = stem + ".000 to " + stem + ".999";
   const std::string every_request = ": every request would be answered \"Pas d'info\"";
+  if (dir.kind == DiskEntry::unknown) {
+    // A run's lookup of an info file fails there too: the reply is not delivered.
+    report.row("info directory", shown + ": cannot be looked up");
+    report.error("the info directory " + shown +
+                 " cannot be looked up: no reply with an info file can be delivered");
+    return;
+  }
   if (dir.kind != DiskEntry::directory) {
-    std::string what = dir.kind == DiskEntry::absent    ? "does not exist"
-                       : dir.kind == DiskEntry::unknown ? "cannot be looked up"
-                                                        : "is not a directory";
+    std::string what = dir.kind == DiskEntry::absent ? "does not exist" : "is not a directory";
     report.row("info directory", shown + ": " + what);
     report.error("the info directory " + shown + " " + what + every_request);
     return;
