@@ -124,7 +124,8 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
     return EXIT_FAILED;
   const bool encoding = mode[0] == 'E' || mode[0] == 'e';
   // A wrong encoder name or thread count is refused before any file is opened.
-  const std::optional<lzh::Encoder> encoder = encoding ? chosen_encoder() : lzh::Encoder::exact;
+  const std::optional<lzh::Encoder> encoder =
+      encoding ? encoder_named(std::getenv("LZHPACK_ENCODER")) : lzh::Encoder::exact;
   if (!encoder) return EXIT_FAILED;
   const std::optional<unsigned> thread_setting =
       encoding ? read_thread_setting(std::getenv("LZHPACK_THREADS")) : 0;

@@ -1,7 +1,6 @@
 // encoder_choice.cpp - reading LZHPACK_ENCODER.
 #include "encoder_choice.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace lzhpack {
@@ -12,7 +11,5 @@ std::optional<lzh::Encoder> encoder_named(const char* value) {
   if (name == "small") return lzh::Encoder::small;
   return std::nullopt;
 }
-
-std::optional<lzh::Encoder> chosen_encoder() { return encoder_named(std::getenv("LZHPACK_ENCODER")); }
 
 }  // namespace lzhpack

@@ -11,7 +11,4 @@ namespace lzhpack {
 // exact one, "small" the small one; nullopt for anything else.
 std::optional<lzh::Encoder> encoder_named(const char* value);
 
-// The encoder that LZHPACK_ENCODER names in this process's environment.
-std::optional<lzh::Encoder> chosen_encoder();
-
 }  // namespace lzhpack

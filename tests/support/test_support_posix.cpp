@@ -67,7 +67,6 @@ int resource_of(Limit::Kind kind) {
 }  // namespace
 
 std::optional<std::string> limit_unusable(Limit::Kind kind) {
-  if (!limits_supported()) return "needs resource limits";
   if (kind == Limit::address_space && address_sanitized())
     return "AddressSanitizer needs the address space";
   if ((kind == Limit::address_space || kind == Limit::processes) && !emulator_command().empty())
