@@ -120,8 +120,10 @@ TEST(Stream, DecodingArbitraryBytesAgreesWithTheTranscription) {
       for (int flips = 1 + static_cast<int>(rng() % 3); flips > 0; --flips) file[rng() % file.size()] ^= 1u << (rng() % 8);
       file.resize(file.size() - rng() % 8);
     } else {
-      file = random_bytes(rng() % 400, rng());
-      if (file.size() >= 6) file[4] = file[5] = 0;  // a length below 64 KiB with either form
+      // Now and then a long one: without the CRC word its length field is large, and its
+      // text runs over several of the decoder's output blocks before the code runs out.
+      file = random_bytes(n % 50 == 0 ? 30000 : rng() % 400, rng());
+      if (file.size() >= 6) file[4] = file[5] = 0;  // a length below 64 KiB with the CRC word
     }
     for (bool crc_mode : {false, true}) {
       const Expanded lib = expanded(file, crc_mode);

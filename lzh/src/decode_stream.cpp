@@ -2,11 +2,14 @@
 // text is out.
 //
 // The ring starts as the encoder's (spaces at 0 to 1987, output from 1988 on) and is
-// read modulo 2048. A match is always copied whole and as if byte by byte, so a source
-// that overlaps its own output repeats it. The CRC covers the length field and every byte
-// the bit reader takes, which for an intact file is one byte past the code: the end,
-// not folded. A stream whose code would need bits past its end is damaged; decoding
-// stops at the first symbol that used such bits.
+// read modulo 2048. The text is decoded into one run of memory with the ring's content
+// just before it, so a match reads its source a distance back with no wrap: the 60
+// bytes at 1988 to 2047 (zeros), then the spaces, then the text. A match is always
+// copied whole and as if byte by byte, so a source that overlaps its own output repeats
+// it. The CRC covers the length field and every byte the bit reader takes, which for an
+// intact file is one byte past the code: the end, not folded. A stream whose code would
+// need bits past its end is damaged; decoding stops at the first symbol that used such
+// bits.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -21,19 +24,18 @@ namespace lzh {
 
 namespace {
 
-// Copies n bytes (3 to 60: a library call would cost more than the copy) between
-// blocks that do not overlap, touching no byte outside them. The last piece overlaps
-// the one before it rather than ending in a loop over single bytes.
-inline void copy_short(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
-  if (n >= 8) {
-    for (unsigned k = 0; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
+// Copies a match of `length` bytes (3 to 60) from `distance` bytes back (1 to 2048) to
+// `to`. From 8 bytes back on it moves 8 bytes at a time, in order, each piece read only
+// after what it overlaps has been written; it may write up to 63 bytes past the match,
+// which the next symbols overwrite before anything reads them.
+inline void copy_match(std::uint8_t* to, unsigned distance, unsigned length) {
+  const std::uint8_t* const from = to - distance;
+  if (distance >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + 8, from + 8, 8);
+    for (unsigned k = 16; k < length; k += 8) std::memcpy(to + k, from + k, 8);
   } else {
-    std::memcpy(to, from, 2);
-    std::memcpy(to + n - 2, from + n - 2, 2);
+    for (unsigned k = 0; k < length; ++k) to[k] = from[k];  // a near source repeats
   }
 }
 
@@ -59,49 +61,40 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
   if (text_size == 0) return Status::ok;
 
   session.model.huff_start();
-  std::uint8_t* const ring = session.window.data();
-  session.window.fill(0);
-  std::fill(ring, ring + START_POS, std::uint8_t{0x20});
+  std::uint8_t* const text = session.output.data();
+  std::fill(text, text + LOOKAHEAD_SIZE, std::uint8_t{0});
+  std::fill(text + LOOKAHEAD_SIZE, text + WINDOW_SIZE, std::uint8_t{0x20});
+  std::uint8_t* const block = text + WINDOW_SIZE;
+  std::uint8_t* const block_end = block + STREAM_BLOCK;
+  static_assert(Session::OUTPUT_SLACK >= 64, "a match may write 63 bytes past its end");
 
-  BufferedSink sink(out, session.out_buffer);
   HuffmanDecoder coder(session.model, crc, input, crc_mode);  // the CRC is only checked in crc_mode
-  unsigned out_pos = START_POS;
-  // 64 bits wide: a last match may run past text_size, and must not wrap the count.
-  std::uint64_t out_count = 0;
-  while (out_count < text_size) {
+  std::uint8_t* next = block;
+  // Signed and 64 bits wide: a last match may run past text_size.
+  auto wanted = static_cast<std::int64_t>(text_size);
+  while (wanted > 0) {
     const int symbol = coder.decode_char();
     if (symbol < 256) {
       if (coder.used_past_end()) break;
-      sink.put(static_cast<std::uint8_t>(symbol));
-      ring[out_pos] = static_cast<std::uint8_t>(symbol);
-      out_pos = (out_pos + 1) & WINDOW_MASK;
-      ++out_count;
+      *next++ = static_cast<std::uint8_t>(symbol);
+      --wanted;
     } else {
-      const unsigned back = coder.decode_position();
+      // The position has 12 bits; the ring takes it modulo its size.
+      const unsigned distance = (coder.decode_position() & WINDOW_MASK) + 1;
       if (coder.used_past_end()) break;
-      const unsigned from = (out_pos - back - 1) & WINDOW_MASK;
       const auto length = static_cast<unsigned>(symbol_length(symbol));
-      std::uint8_t* const dest = sink.room(length);
-      if (dest == nullptr) return Status::write_failed;
-      if (from + length <= WINDOW_SIZE && out_pos + length <= WINDOW_SIZE &&
-          (from + length <= out_pos || out_pos + length <= from)) {
-        // Neither end wraps and the two do not overlap: eight bytes at a time.
-        copy_short(dest, ring + from, length);
-        copy_short(ring + out_pos, dest, length);
-      } else {
-        for (unsigned k = 0; k < length; ++k) {  // byte by byte: a near source repeats
-          const std::uint8_t byte = ring[(from + k) & WINDOW_MASK];
-          dest[k] = byte;
-          ring[(out_pos + k) & WINDOW_MASK] = byte;
-        }
-      }
-      out_pos = (out_pos + length) & WINDOW_MASK;
-      sink.commit(length);
-      out_count += static_cast<unsigned>(length);
+      copy_match(next, distance, length);
+      next += length;
+      wanted -= length;
     }
-    if (sink.failed()) return Status::write_failed;
+    if (next >= block_end) [[unlikely]] {
+      // Hand the block on and keep its last window's worth as the history.
+      if (!out.write(block, static_cast<std::size_t>(next - block))) return Status::write_failed;
+      std::memmove(text, next - WINDOW_SIZE, WINDOW_SIZE);
+      next = block;
+    }
   }
-  if (!sink.flush()) return Status::write_failed;
+  if (next != block && !out.write(block, static_cast<std::size_t>(next - block))) return Status::write_failed;
   if (coder.used_past_end()) return Status::damaged;
   if (crc_mode && coder.crc() != stored_crc) return Status::crc_mismatch;
   return Status::ok;

@@ -85,7 +85,7 @@ Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size
   if (options.encoder == Encoder::small) return encode_small(session, text, text_size, out, crc_mode, options);
 
   std::uint16_t crc = 0;
-  BufferedSink sink(out, session.out_buffer);
+  BufferedSink sink(out, session.out_buffer());
   BufferedSource input(text, session.in_buffer, text_size);
 
   if (!put_file_start(sink, crc, static_cast<std::uint32_t>(text_size), crc_mode)) return Status::write_failed;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "dictionary.h"
@@ -41,8 +42,12 @@ class Session {
   std::vector<std::unique_ptr<FoundBlock>> blocks;
   HuffmanModel model;
   std::array<std::uint8_t, STREAM_BLOCK> in_buffer{};
-  std::array<std::uint8_t, STREAM_BLOCK> out_buffer{};
-  std::array<std::uint8_t, WINDOW_SIZE> window{};  // the decoder's ring
+  // Output storage, used by one run at a time. An encoder's sink buffers its first
+  // STREAM_BLOCK bytes; the decoder writes its text straight into it, behind a window's
+  // worth of history, with room past the block for a match that ends beyond it.
+  static constexpr std::size_t OUTPUT_SLACK = 128;
+  std::array<std::uint8_t, WINDOW_SIZE + STREAM_BLOCK + OUTPUT_SLACK> output{};
+  std::span<std::uint8_t> out_buffer() { return std::span(output).first(STREAM_BLOCK); }
 
   // Obtains what is missing of `finder_count` finders and `block_count` blocks, as far as
   // memory allows; never gives back what is there. Returns false when not all could be had.

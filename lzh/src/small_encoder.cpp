@@ -61,7 +61,7 @@ SmallFile write_small(Session& session, SmallParse& parse, ByteSource& text, std
                       ByteSink& out, bool crc_mode, const HuffmanModel* fixed_prices, bool find_bound) {
   SmallFile file;
   CountingSink counted(&out);
-  BufferedSink sink(counted, session.out_buffer);
+  BufferedSink sink(counted, session.out_buffer());
   BufferedSource input(text, session.in_buffer, text_size);
   std::uint16_t crc = 0;
   if (!put_file_start(sink, crc, static_cast<std::uint32_t>(text_size), crc_mode)) {
