@@ -34,6 +34,12 @@ class BufferedSource {
   }
   // Copies up to n bytes to `data`; fewer only at the end of the input.
   std::size_t read(std::uint8_t* data, std::size_t n);
+  // The next bytes as they wait in the buffer, without taking them: `waiting()` of
+  // them (none when the buffer is spent; get() then refills it). skip(n) takes n of
+  // them at once.
+  const std::uint8_t* peek() const { return buffer_.data() + pos_; }
+  std::size_t waiting() const { return end_ - pos_; }
+  void skip(std::size_t n) { pos_ += n; }
 
  private:
   bool refill();

@@ -229,6 +229,27 @@ class HuffmanDecoder {
     return bit;
   }
   void refill() {
+    if (in_.waiting() >= 8) {
+      // The whole bytes that fit, from one load of the next eight.
+      const std::uint8_t* const next = in_.peek();
+      const int count = (64 - in_bit_count_) / 8;
+      std::uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = (word << 8) | next[i];  // one load and a byte swap
+      word >>= in_bit_count_;
+      const int filled = in_bit_count_ + 8 * count;
+      if (filled < 64) word &= ~std::uint64_t{0} << (64 - filled);
+      in_bit_buf_ |= word;
+      in_bit_count_ = filled;
+      if (keep_crc_) {
+        for (int i = 0; i < count; ++i) {
+          crc_fold(crc_run_, next[i]);
+          crc_after_[(real_bytes_ + static_cast<unsigned>(i)) % CRC_HISTORY] = crc_run_;
+        }
+      }
+      real_bytes_ += static_cast<unsigned>(count);
+      in_.skip(static_cast<std::size_t>(count));
+      return;
+    }
     while (in_bit_count_ <= 56) {
       int c = in_.get();
       if (c == END_OF_STREAM) {
