@@ -143,7 +143,6 @@ class HuffmanDecoder {
     for (;;) {
       const int k = child[node];
       if (k >= TREE_SIZE) {
-        last_call_ = consumed() - 1;  // the last bit was taken by a call of its own
         if (moves) [[unlikely]] {
           for (int i = 0; i < depth; ++i) --freq[path[i]];
           model_.huff_update_path(path, depth);
@@ -152,7 +151,10 @@ class HuffmanDecoder {
         }
         return k - TREE_SIZE;
       }
-      node = k + take_bit();
+      // No refill: a path is at most 21 nodes and the call began with 32 bits or more.
+      node = k + static_cast<int>(in_bit_buf_ >> 63);
+      in_bit_buf_ <<= 1;
+      --in_bit_count_;
       path[depth++] = static_cast<std::int16_t>(node);
       moves |= freq[node] == freq[node + 1];
       ++freq[node];
@@ -167,7 +169,6 @@ class HuffmanDecoder {
     const auto code = static_cast<unsigned>(in_bit_buf_ >> (64 - n));
     in_bit_buf_ <<= n;
     in_bit_count_ -= n;
-    last_call_ = consumed() - 1;
     return (static_cast<unsigned>(pos_decode_high[b]) << 6) | (code & 0x3F);
   }
   // Some bit taken so far lay past the end of the input.
@@ -177,8 +178,11 @@ class HuffmanDecoder {
   // have taken from the input by now (it holds 9 to 16 bits at the start of each call),
   // and the CRC over the length field and those bytes.
   std::uint64_t bytes_taken() const {
-    if (last_call_ < 0) return 0;
-    const auto wanted = static_cast<std::uint64_t>((last_call_ + 9 + 7) / 8);
+    // Every call takes its last bit by a call of that reader's own, so the latest one
+    // began one bit before what has been consumed.
+    const std::int64_t used = consumed();
+    if (used == 0) return 0;
+    const auto wanted = static_cast<std::uint64_t>((used - 1 + 9 + 7) / 8);
     return wanted < real_bytes_ ? wanted : real_bytes_;
   }
   std::uint16_t crc() const {
@@ -220,13 +224,6 @@ class HuffmanDecoder {
 
   std::int64_t consumed() const {
     return static_cast<std::int64_t>(8 * (real_bytes_ + zero_fill_bits_ / 8)) - in_bit_count_;
-  }
-  int take_bit() {
-    if (in_bit_count_ == 0) refill();
-    const int bit = static_cast<int>(in_bit_buf_ >> 63);
-    in_bit_buf_ <<= 1;
-    --in_bit_count_;
-    return bit;
   }
   void refill() {
     if (in_.waiting() >= 8) {
@@ -273,7 +270,6 @@ class HuffmanDecoder {
   int in_bit_count_ = 0;
   std::uint64_t real_bytes_ = 0;      // bytes read from the input
   std::uint64_t zero_fill_bits_ = 0;  // zero bits supplied past its end
-  std::int64_t last_call_ = -1;       // bits consumed when the latest call began
   bool keep_crc_;
   std::uint16_t crc_start_;
   std::uint16_t crc_run_;
