@@ -144,8 +144,7 @@ class HuffmanDecoder {
       const int k = child[node];
       if (k >= TREE_SIZE) {
         if (moves) [[unlikely]] {
-          for (int i = 0; i < depth; ++i) --freq[path[i]];
-          model_.huff_update_path(path, depth);
+          undo_until_move(path, depth);
         } else {
           ++freq[ROOT_NODE];
         }
@@ -220,6 +219,25 @@ class HuffmanDecoder {
       entry.bits = n;
     }
     model_.shape_changed = false;
+  }
+
+  // After the additions along a path of which some node weighed as much as the next in
+  // the order, or with a rebuild due: below the deepest such node nothing moves and the
+  // additions stand; from it up they are taken back and the update runs again, moving
+  // nodes. (No node's next in the order lies deeper on the path, and a parent always
+  // weighs more than its child, so the deepest one is the last whose weight, less the
+  // addition, equals its next's.)
+  void undo_until_move(const std::int16_t* path, int depth) {
+    std::uint16_t* const freq = model_.huff_freq.data();
+    if (freq[ROOT_NODE] == FREQ_LIMIT) {  // the rebuild comes first
+      for (int i = 0; i < depth; ++i) --freq[path[i]];
+      model_.huff_update(model_.huff_child[path[depth - 1]] - TREE_SIZE);
+      return;
+    }
+    int deepest = depth - 1;
+    while (freq[path[deepest]] - 1 != freq[path[deepest] + 1]) --deepest;
+    for (int i = 0; i <= deepest; ++i) --freq[path[i]];
+    model_.count_from(path[deepest]);
   }
 
   std::int64_t consumed() const {
