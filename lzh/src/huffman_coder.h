@@ -120,13 +120,13 @@ class HuffmanDecoder {
   // The update is done on the way down: as long as no node on the path weighs as much
   // as the node above it in the order, counting the symbol moves nothing and just adds
   // one to every node of the path, in any order. When some node does (or a rebuild is
-  // due), those additions are taken back and the update runs from the leaf up.
+  // due), those additions are taken back as far as needed and the update runs from
+  // there up. The path is not kept: the parent links lead back up it.
   int decode_char() {
     if (in_bit_count_ < 32) refill();
     if (model_.shape_changed) [[unlikely]] build_table();
     const std::int16_t* const child = model_.huff_child.data();
     std::uint16_t* const freq = model_.huff_freq.data();
-    std::int16_t path[HuffmanModel::MAX_DEPTH];
     bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
     const TableEntry& entry = table_[in_bit_buf_ >> (64 - TABLE_BITS)];
     in_bit_buf_ <<= entry.bits;
@@ -134,8 +134,7 @@ class HuffmanDecoder {
     int depth = 0;
     int node;
     do {
-      node = entry.path[depth];
-      path[depth++] = static_cast<std::int16_t>(node);
+      node = entry.path[depth++];
       // node + 1 is either off the path or node's parent, which always weighs more.
       moves |= freq[node] == freq[node + 1];
       ++freq[node];
@@ -144,7 +143,7 @@ class HuffmanDecoder {
       const int k = child[node];
       if (k >= TREE_SIZE) {
         if (moves) [[unlikely]] {
-          undo_until_move(path, depth);
+          undo_until_move(node);
         } else {
           ++freq[ROOT_NODE];
         }
@@ -154,7 +153,6 @@ class HuffmanDecoder {
       node = k + static_cast<int>(in_bit_buf_ >> 63);
       in_bit_buf_ <<= 1;
       --in_bit_count_;
-      path[depth++] = static_cast<std::int16_t>(node);
       moves |= freq[node] == freq[node + 1];
       ++freq[node];
     }
@@ -221,23 +219,22 @@ class HuffmanDecoder {
     model_.shape_changed = false;
   }
 
-  // After the additions along a path of which some node weighed as much as the next in
-  // the order, or with a rebuild due: below the deepest such node nothing moves and the
-  // additions stand; from it up they are taken back and the update runs again, moving
-  // nodes. (No node's next in the order lies deeper on the path, and a parent always
-  // weighs more than its child, so the deepest one is the last whose weight, less the
-  // addition, equals its next's.)
-  void undo_until_move(const std::int16_t* path, int depth) {
+  // After the additions along the path up from `leaf`, of which some node weighed as
+  // much as the next in the order, or with a rebuild due: below the deepest such node
+  // nothing moves and the additions stand; from it up they are taken back and the update
+  // runs again, moving nodes. (No node's next in the order lies deeper on the path, and
+  // a parent always weighs more than its child, so the deepest one is the first on the
+  // way up whose weight, less the addition, equals its next's.)
+  [[gnu::noinline]] void undo_until_move(int leaf) {
     std::uint16_t* const freq = model_.huff_freq.data();
-    if (freq[ROOT_NODE] == FREQ_LIMIT) {  // the rebuild comes first
-      for (int i = 0; i < depth; ++i) --freq[path[i]];
-      model_.huff_update(model_.huff_child[path[depth - 1]] - TREE_SIZE);
-      return;
+    const std::int16_t* const parent = model_.huff_parent.data();
+    int from = leaf;
+    if (freq[ROOT_NODE] != FREQ_LIMIT) {
+      while (freq[from] - 1 != freq[from + 1]) from = parent[from];
     }
-    int deepest = depth - 1;
-    while (freq[path[deepest]] - 1 != freq[path[deepest] + 1]) --deepest;
-    for (int i = 0; i <= deepest; ++i) --freq[path[i]];
-    model_.count_from(path[deepest]);
+    for (int n = from; n != ROOT_NODE; n = parent[n]) --freq[n];
+    if (freq[ROOT_NODE] == FREQ_LIMIT) model_.huff_update(model_.huff_child[leaf] - TREE_SIZE);  // the rebuild comes first
+    else model_.count_from(from);
   }
 
   std::int64_t consumed() const {
