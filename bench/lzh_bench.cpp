@@ -1,6 +1,7 @@
 // lzh_bench.cpp - compress and expand speed of the codec in memory, on text and on
-// random bytes, and of both encoders on message-sized pieces of the text. Figures are
-// bytes of uncompressed text per second.
+// random bytes, and of both encoders on message-sized pieces of the text; and the code
+// tree's update alone over a text's symbols, the most that expanding could gain. Figures
+// are bytes of uncompressed text per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "byte_buffers.h"
+#include "huffman_coder.h"
+#include "huffman_model.h"
 #include "lzh/lzh.h"
 #include "memory_streams.h"
 
@@ -119,11 +123,46 @@ void compress_messages(benchmark::State& state, lzh::Encoder encoder) {
   state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(pieces * PIECE);
 }
 
+// What expanding cannot go below: the adaptive tree's update, one huff_update per
+// symbol, over the symbols of the compressed text (found once, before the timing).
+void model_update(benchmark::State& state, const Bytes& input) {
+  Bytes code;
+  lzh::compress(input, false, code);
+  std::vector<int> symbols;
+  {
+    lzh::SpanSource source(code);
+    Bytes buffer(4096);
+    lzh::BufferedSource in(source, buffer);
+    for (int i = 0; i < 4; ++i) in.get();  // the length field
+    lzh::HuffmanModel model;
+    model.huff_start();
+    lzh::HuffmanDecoder decoder(model, 0, in, false);
+    for (std::size_t done = 0; done < input.size();) {
+      const int symbol = decoder.decode_char();
+      symbols.push_back(symbol);
+      if (symbol < 256) {
+        ++done;
+      } else {
+        decoder.decode_position();
+        done += static_cast<std::size_t>(lzh::symbol_length(symbol));
+      }
+    }
+  }
+  lzh::HuffmanModel model;
+  for (auto _ : state) {
+    model.huff_start();
+    for (const int symbol : symbols) model.huff_update(symbol);
+    benchmark::DoNotOptimize(model.huff_freq.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 void BM_compress_text(benchmark::State& s) { compress(s, text()); }
 void BM_compress_text_small(benchmark::State& s) { compress(s, text(), lzh::Encoder::small); }
 void BM_compress_messages(benchmark::State& s) { compress_messages(s, lzh::Encoder::exact); }
 void BM_compress_messages_small(benchmark::State& s) { compress_messages(s, lzh::Encoder::small); }
 void BM_expand_text(benchmark::State& s) { expand(s, text()); }
+void BM_model_update_text(benchmark::State& s) { model_update(s, text()); }
 void BM_compress_random(benchmark::State& s) { compress(s, random_bytes()); }
 void BM_expand_random(benchmark::State& s) { expand(s, random_bytes()); }
 
@@ -132,6 +171,7 @@ BENCHMARK(BM_compress_text_small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compress_messages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compress_messages_small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_expand_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_model_update_text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compress_random)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_expand_random)->Unit(benchmark::kMillisecond);
 
