@@ -1,6 +1,7 @@
 // lzh_huffman_test.cpp - the adaptive code tree, the bit stream and the position code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -115,6 +116,42 @@ TEST(HuffmanModel, RebuildHalvesRoundingUp) {
   for (int s = 0; s < 314; ++s) {
     const int old = s < 100 ? 1 : s < 200 ? 2 : 3;
     EXPECT_EQ(model.huff_freq[model.leaf_of(s)], (old + 1) / 2) << s;
+  }
+}
+
+// The rebuilt tree is the one that joining the pairs in order gives when each new node is
+// put after every node that weighs no more, one at a time: weights with many ties, where
+// the order is easiest to get wrong.
+TEST(HuffmanModel, RebuildJoinsThePairsInOrder) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    HuffmanModel model;
+    model.huff_start();
+    const int spread = 1 + round % 8;  // few distinct weights, then more
+    std::vector<std::uint16_t> weights(314);
+    for (auto& w : weights) w = static_cast<std::uint16_t>(1 + rng() % spread * (1 + rng() % 3));
+    std::sort(weights.begin(), weights.end());
+    for (int s = 0; s < 314; ++s) model.huff_freq[s] = weights[static_cast<std::size_t>(s)];
+
+    // Joined one at a time, each new node inserted in place.
+    std::vector<unsigned> freq, child;
+    for (int s = 0; s < 314; ++s) {
+      freq.push_back((weights[static_cast<std::size_t>(s)] + 1u) / 2u);
+      child.push_back(static_cast<unsigned>(model.huff_child[s]));
+    }
+    for (unsigned i = 0; freq.size() < TREE_SIZE; i += 2) {
+      const unsigned f = freq[i] + freq[i + 1];
+      const auto at = std::upper_bound(freq.begin(), freq.end(), f) - freq.begin();
+      freq.insert(freq.begin() + at, f);
+      child.insert(child.begin() + at, i);
+    }
+
+    model.huff_rebuild();
+    expect_consistent(model);
+    for (int k = 0; k < TREE_SIZE; ++k) {
+      ASSERT_EQ(model.huff_freq[k], freq[static_cast<std::size_t>(k)]) << round << " " << k;
+      ASSERT_EQ(static_cast<unsigned>(model.huff_child[k]), child[static_cast<std::size_t>(k)]) << round << " " << k;
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // huffman_model.cpp - start, update and rebuild of the adaptive code tree.
 #include "huffman_model.h"
 
-#include <algorithm>
+#include <array>
 
 namespace lzh {
 
@@ -99,27 +99,36 @@ void HuffmanModel::count_from(int c) {
 }
 
 void HuffmanModel::huff_rebuild() {
-  // Gather the leaves at the front, in their order, with halved weights.
-  int j = 0;
+  // The leaves in their order, with halved weights.
+  std::array<std::uint16_t, SYMBOL_COUNT> leaf_freq;
+  std::array<std::int16_t, SYMBOL_COUNT> leaf_child;
+  int leaves = 0;
   for (int k = 0; k < TREE_SIZE; ++k) {
     if (huff_child[k] >= TREE_SIZE) {
-      huff_freq[j] = static_cast<std::uint16_t>((huff_freq[k] + 1u) / 2u);
-      huff_child[j] = huff_child[k];
-      ++j;
+      leaf_freq[static_cast<std::size_t>(leaves)] = static_cast<std::uint16_t>((huff_freq[k] + 1u) / 2u);
+      leaf_child[static_cast<std::size_t>(leaves)] = huff_child[k];
+      ++leaves;
     }
   }
-  // Join the pairs in order; each new node goes after every node that weighs no more.
-  for (int i = 0, node = SYMBOL_COUNT; node < TREE_SIZE; i += 2, ++node) {
-    const auto f = static_cast<std::uint16_t>(huff_freq[i] + huff_freq[i + 1]);
-    huff_freq[node] = f;
-    int k = node - 1;
-    while (f < huff_freq[k]) --k;
-    ++k;
-    std::copy_backward(huff_freq.begin() + k, huff_freq.begin() + node, huff_freq.begin() + node + 1);
-    std::copy_backward(huff_child.begin() + k, huff_child.begin() + node,
-                       huff_child.begin() + node + 1);
-    huff_freq[k] = f;
-    huff_child[k] = static_cast<std::int16_t>(i);
+  // The tree is the leaves with the pairs joined in order, nodes 0 and 1, 2 and 3, and so
+  // on, each new node after every node that weighs no more. Since the joined weights
+  // never fall, that order is the leaves' and the joined nodes' merged, a leaf first
+  // where they weigh the same; and a joined node always comes after its two children.
+  int next_leaf = 0;
+  int joined = 0;  // nodes joined so far: the next one's children are 2 * joined and the one after
+  for (int k = 0; k < TREE_SIZE; ++k) {
+    const int first = 2 * joined;
+    const bool pair_ready = first + 1 < k;
+    const unsigned pair = pair_ready ? huff_freq[first] + huff_freq[first + 1] : 0;
+    if (next_leaf < SYMBOL_COUNT && (!pair_ready || leaf_freq[static_cast<std::size_t>(next_leaf)] <= pair)) {
+      huff_freq[k] = leaf_freq[static_cast<std::size_t>(next_leaf)];
+      huff_child[k] = leaf_child[static_cast<std::size_t>(next_leaf)];
+      ++next_leaf;
+    } else {
+      huff_freq[k] = static_cast<std::uint16_t>(pair);
+      huff_child[k] = static_cast<std::int16_t>(first);
+      ++joined;
+    }
   }
   shape_changed = true;
   // Relink the parents; the root keeps its 0 and the sentinel is left alone.
