@@ -10,11 +10,20 @@
 #include "match_pipeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <system_error>
 
 namespace lzh {
+
+namespace {
+// The part of an insert's work that does not grow with its tree (the delete, the match's
+// bookkeeping), in steps of the walk down the tree. On text the walks run from about 4
+// steps in a rare byte's tree to 10 in the space's: counting inserts alone gave the
+// space's finder the most work.
+constexpr double INSERT_FIXED_STEPS = 2;
+}  // namespace
 
 bool start_thread(std::vector<std::thread>& threads, std::function<void()> work) noexcept {
   try {
@@ -89,24 +98,34 @@ void MatchPipeline::fill(FoundBlock& block, const FoundBlock* previous) {
 }
 
 void MatchPipeline::share_trees(std::size_t filled) {
-  // Each first byte's work is about in proportion to how often it occurs: the heaviest
-  // trees go first, each to the finder with the least work so far.
+  // A first byte's work is its inserts, each a fixed part and a walk down the tree of the
+  // window's strings that begin with it: the more of them, the deeper the walk. The
+  // heaviest trees go first, each to the finder with the least work so far.
   std::array<std::uint64_t, 256> count{};
+  std::uint64_t positions = 0;
   for (std::size_t b = 0; b < filled; ++b) {
     const TextBlock& text = session_.blocks[b]->text;
     for (std::size_t i = 0; i < text.positions(); ++i) ++count[text.bytes[i]];
+    positions += text.positions();
+  }
+  std::array<double, 256> work{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const double in_window = static_cast<double>(WINDOW_SIZE) * static_cast<double>(count[c]) /
+                             static_cast<double>(positions == 0 ? 1 : positions);
+    // + 1: bytes not seen yet are spread as well.
+    work[c] = static_cast<double>(count[c]) * (INSERT_FIXED_STEPS + std::log2(1.0 + in_window)) + 1.0;
   }
   std::array<std::uint8_t, 256> order;
   for (unsigned c = 0; c < 256; ++c) order[c] = static_cast<std::uint8_t>(c);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) { return count[a] > count[b]; });
+  std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) { return work[a] > work[b]; });
   const unsigned finders = thread_count();
-  std::array<std::uint64_t, MAX_FINDER_THREADS> load{};
+  std::array<double, MAX_FINDER_THREADS> load{};
   for (std::uint8_t c : order) {
     unsigned lightest = 0;
     for (unsigned w = 1; w < finders; ++w)
       if (load[w] < load[lightest]) lightest = w;
     keeper_[c] = static_cast<std::uint8_t>(lightest);
-    load[lightest] += count[c] + 1;  // + 1: bytes not seen yet are spread as well
+    load[lightest] += work[c];
   }
   for (unsigned w = 0; w < finders; ++w) {
     TreeShare share{};
