@@ -26,7 +26,7 @@ namespace {
 
 // Copies a match of `length` bytes (3 to 60) from `distance` bytes back (1 to 2048) to
 // `to`. From 8 bytes back on it moves 8 bytes at a time, in order, each piece read only
-// after what it overlaps has been written; it may write up to 63 bytes past the match,
+// after what it overlaps has been written; it may write up to 13 bytes past the match,
 // which the next symbols overwrite before anything reads them.
 inline void copy_match(std::uint8_t* to, unsigned distance, unsigned length) {
   const std::uint8_t* const from = to - distance;
@@ -66,7 +66,7 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
   std::fill(text + LOOKAHEAD_SIZE, text + WINDOW_SIZE, std::uint8_t{0x20});
   std::uint8_t* const block = text + WINDOW_SIZE;
   std::uint8_t* const block_end = block + STREAM_BLOCK;
-  static_assert(Session::OUTPUT_SLACK >= 64, "a match may write 63 bytes past its end");
+  static_assert(Session::OUTPUT_SLACK >= 64, "a match that begins in the block may write 63 bytes past its end");
 
   HuffmanDecoder coder(session.model, crc, input, crc_mode);  // the CRC is only checked in crc_mode
   std::uint8_t* next = block;

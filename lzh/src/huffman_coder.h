@@ -33,36 +33,30 @@ class HuffmanEncoder {
   // The update is done on the way up, as decode_char does it on the way down: when no
   // node of the path weighs as much as the next one in the order (and no rebuild is
   // due), counting adds one to every node of the path and moves nothing. Otherwise the
-  // additions are taken back and the update runs on the path walked. (On text the walk
+  // model finishes the update from the deepest node that moves. (On text the walk
   // that both codes and counts is the faster; on random bytes, where nodes move at
   // almost every symbol, a walk for the code and then the plain update would be.)
   void encode_char(int symbol) {
-    // Walk up from the leaf: its own branch bit is sent last. The path is kept (filled
-    // from the end, so that it runs from the root's child down) for the update.
+    // Walk up from the leaf: its own branch bit is sent last. A code longer than 16 bits
+    // (a very skewed tree) is written whole all the same.
+    static_assert(HuffmanModel::LONGEST_CODE <= 32, "a code goes out in one put_bits");
     const std::int16_t* const parent = model_.huff_parent.data();
     std::uint16_t* const freq = model_.huff_freq.data();
-    std::int16_t path[HuffmanModel::MAX_DEPTH];
-    std::uint64_t code = 0;
+    std::uint32_t code = 0;
     int length = 0;
     bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
-    int k = parent[TREE_SIZE + symbol];
+    const int leaf = parent[TREE_SIZE + symbol];
+    int k = leaf;
     do {
-      code |= static_cast<std::uint64_t>(k & 1) << (length & 63);
+      code |= static_cast<std::uint32_t>(k & 1) << length;
       ++length;
-      path[HuffmanModel::MAX_DEPTH - length] = static_cast<std::int16_t>(k);
       moves |= freq[k] == freq[k + 1];  // k + 1 is not yet counted: it lies off the path or above
       ++freq[k];
       k = parent[k];
     } while (k != ROOT_NODE);
-    const std::int16_t* const walked = path + HuffmanModel::MAX_DEPTH - length;
-    if (length <= 32) {
-      put_bits(length, static_cast<std::uint32_t>(code));
-    } else {  // longer than 16 bits (a very skewed tree): written whole all the same
-      for (int i = 0; i < length; ++i) put_bits(1, static_cast<std::uint32_t>(walked[i] & 1));
-    }
+    put_bits(length, code);
     if (moves) [[unlikely]] {
-      for (int i = 0; i < length; ++i) --freq[walked[i]];
-      model_.huff_update_path(walked, length);
+      model_.finish_update(leaf);
     } else {
       ++freq[ROOT_NODE];
     }
@@ -121,8 +115,10 @@ class HuffmanDecoder {
   // as the node above it in the order, counting the symbol moves nothing and just adds
   // one to every node of the path, in any order. When some node does (or a rebuild is
   // due), those additions are taken back as far as needed and the update runs from
-  // there up. The path is not kept: the parent links lead back up it.
+  // there up (HuffmanModel::finish_update). The path is not kept: the parent links lead
+  // back up it.
   int decode_char() {
+    static_assert(HuffmanModel::LONGEST_CODE <= 32);
     if (in_bit_count_ < 32) refill();
     if (model_.shape_changed) [[unlikely]] build_table();
     const std::int16_t* const child = model_.huff_child.data();
@@ -143,13 +139,13 @@ class HuffmanDecoder {
       const int k = child[node];
       if (k >= TREE_SIZE) {
         if (moves) [[unlikely]] {
-          undo_until_move(node);
+          model_.finish_update(node);
         } else {
           ++freq[ROOT_NODE];
         }
         return k - TREE_SIZE;
       }
-      // No refill: a path is at most 21 nodes and the call began with 32 bits or more.
+      // No refill: a code is at most LONGEST_CODE bits and the call began with 32 or more.
       node = k + static_cast<int>(in_bit_buf_ >> 63);
       in_bit_buf_ <<= 1;
       --in_bit_count_;
@@ -219,26 +215,16 @@ class HuffmanDecoder {
     model_.shape_changed = false;
   }
 
-  // After the additions along the path up from `leaf`, of which some node weighed as
-  // much as the next in the order, or with a rebuild due: below the deepest such node
-  // nothing moves and the additions stand; from it up they are taken back and the update
-  // runs again, moving nodes. (No node's next in the order lies deeper on the path, and
-  // a parent always weighs more than its child, so the deepest one is the first on the
-  // way up whose weight, less the addition, equals its next's.)
-  [[gnu::noinline]] void undo_until_move(int leaf) {
-    std::uint16_t* const freq = model_.huff_freq.data();
-    const std::int16_t* const parent = model_.huff_parent.data();
-    int from = leaf;
-    if (freq[ROOT_NODE] != FREQ_LIMIT) {
-      while (freq[from] - 1 != freq[from + 1]) from = parent[from];
-    }
-    for (int n = from; n != ROOT_NODE; n = parent[n]) --freq[n];
-    if (freq[ROOT_NODE] == FREQ_LIMIT) model_.huff_update(model_.huff_child[leaf] - TREE_SIZE);  // the rebuild comes first
-    else model_.count_from(from);
-  }
-
   std::int64_t consumed() const {
     return static_cast<std::int64_t>(8 * (real_bytes_ + zero_fill_bits_ / 8)) - in_bit_count_;
+  }
+  // Counts a byte taken from the input, and folds it into the CRC, keeping the CRC after it.
+  void note_read(std::uint8_t byte) {
+    if (keep_crc_) {
+      crc_fold(crc_run_, byte);
+      crc_after_[real_bytes_ % CRC_HISTORY] = crc_run_;
+    }
+    ++real_bytes_;
   }
   void refill() {
     if (in_.waiting() >= 8) {
@@ -252,13 +238,7 @@ class HuffmanDecoder {
       if (filled < 64) word &= ~std::uint64_t{0} << (64 - filled);
       in_bit_buf_ |= word;
       in_bit_count_ = filled;
-      if (keep_crc_) {
-        for (int i = 0; i < count; ++i) {
-          crc_fold(crc_run_, next[i]);
-          crc_after_[(real_bytes_ + static_cast<unsigned>(i)) % CRC_HISTORY] = crc_run_;
-        }
-      }
-      real_bytes_ += static_cast<unsigned>(count);
+      for (int i = 0; i < count; ++i) note_read(next[i]);
       in_.skip(static_cast<std::size_t>(count));
       return;
     }
@@ -268,11 +248,7 @@ class HuffmanDecoder {
         c = 0;
         zero_fill_bits_ += 8;
       } else {
-        if (keep_crc_) {
-          crc_fold(crc_run_, static_cast<std::uint8_t>(c));
-          crc_after_[real_bytes_ % CRC_HISTORY] = crc_run_;
-        }
-        ++real_bytes_;
+        note_read(static_cast<std::uint8_t>(c));
       }
       in_bit_buf_ |= static_cast<std::uint64_t>(c) << (56 - in_bit_count_);
       in_bit_count_ += 8;

@@ -26,23 +26,21 @@ void HuffmanModel::huff_update(int symbol) {
   count_from(huff_parent[TREE_SIZE + symbol]);
 }
 
-void HuffmanModel::huff_update_path(const std::int16_t* path, int depth) {
-  if (huff_freq[ROOT_NODE] == FREQ_LIMIT) {  // the rebuild moves every node
-    huff_update(huff_child[path[depth - 1]] - TREE_SIZE);
-    return;
-  }
+void HuffmanModel::finish_update(int leaf) {
+  // No node's next in the order lies deeper on the path, and a parent always weighs more
+  // than its child, so the deepest node that moves is the first on the way up whose
+  // weight, less the addition, equals its next's. A rebuild moves every node: then all
+  // the additions are taken back.
   std::uint16_t* const freq = huff_freq.data();
-  for (int i = depth - 1; i >= 0; --i) {
-    const int c = path[i];
-    const unsigned w = ++freq[c];
-    if (w > freq[c + 1]) [[unlikely]] {
-      // A node moves: the rest of the way up is no longer the path walked.
-      --freq[c];
-      count_from(c);
-      return;
-    }
+  const std::int16_t* const parent = huff_parent.data();
+  const bool rebuild = freq[ROOT_NODE] == FREQ_LIMIT;
+  int from = leaf;
+  if (!rebuild) {
+    while (freq[from] - 1 != freq[from + 1]) from = parent[from];
   }
-  ++freq[ROOT_NODE];
+  for (int n = from; n != ROOT_NODE; n = parent[n]) --freq[n];
+  if (rebuild) huff_update(huff_child[leaf] - TREE_SIZE);
+  else count_from(from);
 }
 
 int HuffmanModel::last_lighter(int from, unsigned w) const {

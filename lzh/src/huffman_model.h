@@ -34,17 +34,20 @@ struct HuffmanModel {
   void huff_start();
   // Counts one more occurrence of `symbol` and restores the sibling order.
   void huff_update(int symbol);
-  // huff_update for the symbol whose leaf ends `path`: the nodes from the root's child
-  // down to the leaf, as the coder has just walked them. The same result as
-  // huff_update, but the walk up reads the path instead of each parent in turn (a chain
-  // of dependent loads) as long as nothing moves.
-  void huff_update_path(const std::int16_t* path, int depth);
+  // Ends huff_update for the symbol of `leaf` after a coder has already added one to
+  // every node from the leaf up to the root's child (its walk along the code), when some
+  // node of that path weighed as much as the next in the order or a rebuild is due.
+  // Below the deepest such node nothing moves and the additions stand; from it up they
+  // are taken back and counted again, moving nodes.
+  void finish_update(int leaf);
   // Halves every leaf weight (rounding up) and rebuilds the inner nodes.
   void huff_rebuild();
 
-  // Room for the longest path any tree of SYMBOL_COUNT leaves can have. (With weights
-  // below FREQ_LIMIT the sibling order keeps real paths to 21 nodes at most.)
-  static constexpr int MAX_DEPTH = SYMBOL_COUNT;
+  // The longest code, in nodes below the root. A leaf at depth d needs a root weight of
+  // at least the Fibonacci number F(d + 2) (every leaf weighs 1 or more and the tree
+  // keeps the sibling order), and the root never weighs more than FREQ_LIMIT:
+  // F(23) = 28657 fits under it, F(24) = 46368 does not.
+  static constexpr int LONGEST_CODE = 21;
 
   // Counts node c and its ancestors, moving nodes to keep the sibling order.
   void count_from(int c);

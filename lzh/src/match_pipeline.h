@@ -2,7 +2,7 @@
 //
 // On one thread the finder keeps all 256 trees and runs on the caller's thread, a block
 // at a time, just before the coder takes the block. On several, each finder thread keeps
-// a share of the trees (shares balanced by how often each first byte occurs at the start
+// a share of the trees (shares balanced by each first byte's estimated work at the start
 // of the text) and follows the whole text; the caller's thread reads the text into a
 // ring of PIPELINE_BLOCKS blocks and codes the oldest block once every finder is through
 // with it, then fills it with the next stretch of text. Memory stays the same at any
