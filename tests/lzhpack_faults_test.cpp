@@ -260,8 +260,7 @@ TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
   write_file(dir / "in", "line\n" + text);
   ScopedEnv threads("LZHPACK_THREADS", "8");
   // LeakSanitizer's check at exit needs a thread of its own, which the bound refuses.
-  std::optional<ScopedEnv> no_leak_check;
-  if (test_support::address_sanitized()) no_leak_check.emplace("ASAN_OPTIONS", "detect_leaks=0");
+  test_support::NoLeakCheck no_leak_check;
   for (unsigned long tasks : {1ul, 3ul}) {
     std::filesystem::remove(dir / "out");
     RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},

@@ -18,6 +18,7 @@
 namespace lzhpack_test {
 
 using test_support::Limit;
+using test_support::ScopedEnv;
 
 inline int lzhpack(const std::vector<std::string>& args, const std::string& dir,
                    const std::vector<Limit>& limits = {}) {
@@ -26,31 +27,6 @@ inline int lzhpack(const std::vector<std::string>& args, const std::string& dir,
   EXPECT_FALSE(result.timed_out) << "lzhpack did not end";
   return result.exit_status;
 }
-
-// Sets an environment variable (or removes it, for null) for the programs this test
-// starts, and puts the old value back at the end.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void set(const char* value) {
-#ifdef _WIN32
-    _putenv_s(name_.c_str(), value ? value : "");
-#else
-    if (value) setenv(name_.c_str(), value, 1);
-    else unsetenv(name_.c_str());
-#endif
-  }
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 inline std::string compressed(const std::string& text, bool crc_mode,
                               lzh::Encoder encoder = lzh::Encoder::exact) {

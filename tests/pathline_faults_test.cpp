@@ -53,6 +53,9 @@ TEST(Crash, KillAtAnyMomentLeavesTheWholeOriginalOrTheWholeRewrite) {
   // last run is let finish: one point is surely past the end.
   constexpr int POINTS = 16;
   int originals = 0, rewrites = 0, backups_only = 0;
+  // A kill that lands during LeakSanitizer's check at exit (a run just ending) would
+  // leave its tracer to print that it lost the program.
+  test_support::NoLeakCheck no_leak_check;
   for (int k = 0; k < POINTS; ++k) {
     TempDir dir;
     write_file(dir / "MSG.TXT", original);

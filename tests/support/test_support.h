@@ -1,6 +1,7 @@
 // test_support.h - helpers shared by the unit and end-to-end tests.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -65,6 +66,45 @@ constexpr bool address_sanitized() {
   return false;
 #endif
 }
+
+// Sets an environment variable (or removes it, for null) for the programs this test
+// starts, and puts the old value back at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void set(const char* value) {
+#ifdef _WIN32
+    _putenv_s(name_.c_str(), value ? value : "");
+#else
+    if (value) setenv(name_.c_str(), value, 1);
+    else unsetenv(name_.c_str());
+#endif
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// Turns LeakSanitizer's check at exit off for the programs started while it lives, when
+// the tests run under AddressSanitizer (nothing otherwise). The check stops the program
+// from a tracer thread of its own, which a test may not let it have, and which says so
+// when a kill lands during the check.
+class NoLeakCheck {
+ public:
+  NoLeakCheck() {
+    if (address_sanitized()) env_.emplace("ASAN_OPTIONS", "detect_leaks=0");
+  }
+
+ private:
+  std::optional<ScopedEnv> env_;
+};
 
 // A resource limit set in the child before it starts the program (POSIX only: tests
 // that need one skip themselves where limits_supported() is false).
