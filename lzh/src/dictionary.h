@@ -19,7 +19,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "constants.h"
@@ -34,6 +36,25 @@ struct Match {
   std::uint16_t length;
   std::uint16_t position;
 };
+
+namespace detail {
+// For each count 0 to 16, the masks of two loaded words that keep their first `count`
+// bytes in memory order.
+constexpr std::array<std::array<std::uint64_t, 2>, 17> first_bytes_masks() {
+  std::array<std::array<std::uint64_t, 2>, 17> masks{};
+  for (int count = 0; count <= 16; ++count) {
+    for (int half = 0; half < 2; ++half) {
+      const int bytes = count - 8 * half < 0 ? 0 : (count - 8 * half > 8 ? 8 : count - 8 * half);
+      std::uint64_t mask = 0;
+      for (int b = 0; b < bytes; ++b)
+        mask |= std::uint64_t{0xFF} << (std::endian::native == std::endian::little ? 8 * b : 56 - 8 * b);
+      masks[static_cast<std::size_t>(count)][static_cast<std::size_t>(half)] = mask;
+    }
+  }
+  return masks;
+}
+inline constexpr auto STORE_MASK = first_bytes_masks();
+}  // namespace detail
 
 class Dictionary {
  public:
@@ -52,6 +73,20 @@ class Dictionary {
   void store(int pos, std::uint8_t byte) {
     text_buf_[static_cast<std::size_t>(pos)] = byte;
     if (pos < LOOKAHEAD_SIZE - 1) text_buf_[static_cast<std::size_t>(pos) + WINDOW_SIZE] = byte;
+  }
+  // Stores `count` bytes (at most 16) at pos to pos + count - 1, which lie in the ring
+  // between the repeated part and its end, as count calls of store() would; the bytes
+  // after them keep their values, and the source has 16 readable bytes.
+  void store_up_to_16(int pos, const std::uint8_t* bytes, std::size_t count) {
+    std::uint8_t* const to = text_buf_.data() + pos;
+    for (int half = 0; half < 2; ++half) {
+      std::uint64_t old, fresh;
+      std::memcpy(&old, to + 8 * half, 8);
+      std::memcpy(&fresh, bytes + 8 * half, 8);
+      const std::uint64_t mask = detail::STORE_MASK[count][static_cast<std::size_t>(half)];
+      const std::uint64_t word = (fresh & mask) | (old & ~mask);
+      std::memcpy(to + 8 * half, &word, 8);
+    }
   }
   std::uint8_t byte(int pos) const { return text_buf_[static_cast<std::size_t>(pos)]; }
   // The window, TEXT_SIZE bytes: the string at x is text()[x] to text()[x + 59].

@@ -65,15 +65,35 @@ class MatchFinder {
  private:
   explicit MatchFinder(std::unique_ptr<Dictionary> dict) : dict_(std::move(dict)) {}
   void start(const TextBlock& block);
-  template <bool EVERY_TREE>
-  std::size_t slide(const TextBlock& block, std::size_t from, Match* out);
+  std::size_t slide_every_tree(const TextBlock& block, std::size_t from, Match* out);
   bool keeps(int pos) const { return share_[dict_->byte(pos)]; }
+
+  std::size_t slide_share(const TextBlock& block, std::size_t from, Match* out);
+  // Notes an entered position, which the slide of step `due` takes out of its tree.
+  void delete_at(std::uint64_t due) { pending_[pending_end_++ & PENDING_MASK] = due; }
 
   std::unique_ptr<Dictionary> dict_;
   TreeShare share_{};
   bool every_tree_ = true;
-  int free_pos_ = 0;  // the oldest window byte, which the next byte replaces
-  int look_pos_ = START_POS;  // the position entered last
+  int free_pos_ = 0;  // the oldest window byte, which the next byte replaces; the
+                      // position entered last lies START_POS past it in the ring
+
+  // A finder with a share of the trees enters only some positions. A branch per
+  // position on whether it is one of them would go wrong about as often as the text is
+  // unpredictable, so each chunk of a block is first listed (the offsets of its
+  // positions in the share, found without a branch) and then only those are entered.
+  // Before each insert come, in the encoder's order, the deletes and stores of the
+  // slides since the last one: the stores all of them, at once when they are few; the
+  // deletes only those of positions this finder entered, which wait in a queue of the
+  // steps whose slides take them out (a position entered at step t leaves at step
+  // t + 1989, when its ring position is the oldest). A delete reads no bytes and a store
+  // changes no links, so only their order against the inserts matters.
+  static constexpr std::size_t CHUNK = 4096;
+  std::array<std::uint16_t, CHUNK> listed_;
+  // At most a window's worth of positions wait to leave at once.
+  static constexpr std::size_t PENDING_MASK = 2 * WINDOW_SIZE - 1;
+  std::array<std::uint64_t, PENDING_MASK + 1> pending_;
+  std::size_t pending_begin_ = 0, pending_end_ = 0;
 };
 
 }  // namespace lzh
