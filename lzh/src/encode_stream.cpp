@@ -26,55 +26,82 @@ namespace {
 // Codes the steps that begin in one block. `covered` counts the positions still inside
 // the previous step's match, which may reach into this block. `matches` hands out the
 // match of each of the block's positions, in order: take() the match of a position that
-// begins a step, skip() one that a match covers (whose match is never looked at).
+// begins a step, skip() the positions a match covers (whose matches are never looked at).
 template <class Matches>
-void code_block(const TextBlock& text, Matches matches, HuffmanEncoder& coder, std::size_t& covered_so_far) {
+void code_block(const TextBlock& text, Matches& matches, HuffmanEncoder& coder, std::size_t& covered) {
   const std::size_t positions = text.positions();
-  std::size_t covered = covered_so_far;
-  for (std::size_t i = 0; i < positions; ++i) {
-    if (covered != 0) {
-      --covered;
-      matches.skip(i);
-      continue;
-    }
+  std::size_t i = std::min(covered, positions);
+  matches.skip(0, i);
+  covered -= i;
+  while (i < positions) {
     const Match match = matches.take(i);
-    // The look-ahead holds 60 bytes, fewer at the end of the text.
+    // A match never runs past the text's end.
     const std::size_t look_len = std::min<std::size_t>(text.size - i, LOOKAHEAD_SIZE);
     const std::size_t length = std::min<std::size_t>(match.length, look_len);
     if (length <= MATCH_THRESHOLD) {
       coder.encode_char(text.bytes[i]);
+      ++i;
     } else {
       coder.encode_char(length_symbol(static_cast<int>(length)));
       coder.encode_position(match.position);
-      covered = length - 1;
+      const std::size_t end = std::min(i + length, positions);
+      matches.skip(i + 1, end);
+      covered = i + length - end;
+      i = end;
     }
   }
-  covered_so_far = covered;
 }
 
-// One finder: the matches are in text order.
+// The matches of one finder, in text order.
 struct InTextOrder {
   const Match* matches;
-  void skip(std::size_t) {}
+  void skip(std::size_t, std::size_t) {}
   Match take(std::size_t i) const { return matches[i]; }
 };
 
-// Several: each finder's matches are in text order, from where that finder's part
-// begins; a position's first byte tells whose part its match is in.
+// The matches of several finders, each finder's in text order from its first_match on:
+// a position's match is the next one of the finder that keeps its first byte's tree.
 struct ByFinder {
+  ByFinder(const FoundBlock& found, const std::array<std::uint8_t, 256>& keeper_of, unsigned finders)
+      : block(found), keeper(keeper_of), next(found.first_match), finder_count(finders) {
+    // With 8 finders or fewer, a run of covered positions is counted in one word, a byte
+    // per finder, instead of through next[] one position at a time.
+    if (finders <= 8)
+      for (unsigned c = 0; c < 256; ++c) one_in_lane[c] = std::uint64_t{1} << (8 * keeper[c]);
+  }
+  void skip(std::size_t from, std::size_t to) {
+    if (finder_count <= 8) {
+      std::uint64_t counts = 0;  // a run is at most 59 positions: no lane overflows
+      for (std::size_t j = from; j < to; ++j) counts += one_in_lane[block.text.bytes[j]];
+      for (unsigned f = 0; f < finder_count; ++f) next[f] += static_cast<std::uint32_t>((counts >> (8 * f)) & 0xFF);
+    } else {
+      for (std::size_t j = from; j < to; ++j) ++next[keeper[block.text.bytes[j]]];
+    }
+  }
+  Match take(std::size_t i) {
+    const std::uint32_t k = next[keeper[block.text.bytes[i]]]++;
+    // The matches come from the finders' caches: ask for the next ones early.
+    __builtin_prefetch(block.matches.data() + k + PREFETCH_AHEAD);
+    return block.matches[k];
+  }
+  static constexpr std::size_t PREFETCH_AHEAD = 48;
+
   const FoundBlock& block;
   const std::array<std::uint8_t, 256>& keeper;
   std::array<std::uint32_t, MAX_FINDER_THREADS> next;
-  void skip(std::size_t i) { ++next[keeper[block.text.bytes[i]]]; }
-  Match take(std::size_t i) { return block.matches[next[keeper[block.text.bytes[i]]]++]; }
+  unsigned finder_count;
+  std::array<std::uint64_t, 256> one_in_lane{};
 };
 
 void code_block(const FoundBlock& block, const MatchPipeline& pipeline, HuffmanEncoder& coder,
                 std::size_t& covered) {
-  if (pipeline.thread_count() == 0)
-    code_block(block.text, InTextOrder{block.matches.data()}, coder, covered);
-  else
-    code_block(block.text, ByFinder{block, pipeline.keeper(), block.first_match}, coder, covered);
+  if (pipeline.thread_count() == 0) {
+    InTextOrder matches{block.matches.data()};
+    code_block(block.text, matches, coder, covered);
+  } else {
+    ByFinder matches(block, pipeline.keeper(), pipeline.thread_count());
+    code_block(block.text, matches, coder, covered);
+  }
 }
 
 }  // namespace
