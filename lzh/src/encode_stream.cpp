@@ -62,17 +62,12 @@ struct InTextOrder {
 // The matches of several finders, each finder's in text order from its first_match on:
 // a position's match is the next one of the finder that keeps its first byte's tree.
 struct ByFinder {
-  ByFinder(const FoundBlock& found, const std::array<std::uint8_t, 256>& keeper_of, unsigned finders)
-      : block(found), keeper(keeper_of), next(found.first_match), finder_count(finders) {
-    // With 8 finders or fewer, a run of covered positions is counted in one word, a byte
-    // per finder, instead of through next[] one position at a time.
-    if (finders <= 8)
-      for (unsigned c = 0; c < 256; ++c) one_in_lane[c] = std::uint64_t{1} << (8 * keeper[c]);
-  }
   void skip(std::size_t from, std::size_t to) {
     if (finder_count <= 8) {
-      std::uint64_t counts = 0;  // a run is at most 59 positions: no lane overflows
-      for (std::size_t j = from; j < to; ++j) counts += one_in_lane[block.text.bytes[j]];
+      // One word counts the run, a byte per finder: a run is at most 59 positions, so no
+      // byte overflows.
+      std::uint64_t counts = 0;
+      for (std::size_t j = from; j < to; ++j) counts += keeper_lane[block.text.bytes[j]];
       for (unsigned f = 0; f < finder_count; ++f) next[f] += static_cast<std::uint32_t>((counts >> (8 * f)) & 0xFF);
     } else {
       for (std::size_t j = from; j < to; ++j) ++next[keeper[block.text.bytes[j]]];
@@ -88,9 +83,9 @@ struct ByFinder {
 
   const FoundBlock& block;
   const std::array<std::uint8_t, 256>& keeper;
-  std::array<std::uint32_t, MAX_FINDER_THREADS> next;
+  const std::array<std::uint64_t, 256>& keeper_lane;
   unsigned finder_count;
-  std::array<std::uint64_t, 256> one_in_lane{};
+  std::array<std::uint32_t, MAX_FINDER_THREADS> next;
 };
 
 void code_block(const FoundBlock& block, const MatchPipeline& pipeline, HuffmanEncoder& coder,
@@ -99,7 +94,7 @@ void code_block(const FoundBlock& block, const MatchPipeline& pipeline, HuffmanE
     InTextOrder matches{block.matches.data()};
     code_block(block.text, matches, coder, covered);
   } else {
-    ByFinder matches(block, pipeline.keeper(), pipeline.thread_count());
+    ByFinder matches{block, pipeline.keeper(), pipeline.keeper_lane(), pipeline.thread_count(), block.first_match};
     code_block(block.text, matches, coder, covered);
   }
 }

@@ -127,6 +127,8 @@ void MatchPipeline::share_trees(std::size_t filled) {
     keeper_[c] = static_cast<std::uint8_t>(lightest);
     load[lightest] += work[c];
   }
+  if (finders <= 8)
+    for (unsigned c = 0; c < 256; ++c) keeper_lane_[c] = std::uint64_t{1} << (8 * keeper_[c]);
   for (unsigned w = 0; w < finders; ++w) {
     TreeShare share{};
     for (unsigned c = 0; c < 256; ++c) share[c] = keeper_[c] == w;

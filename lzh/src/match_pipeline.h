@@ -48,6 +48,10 @@ class MatchPipeline {
   // The finder that keeps each first byte's tree, which is where the match of a position
   // with that byte is found.
   const std::array<std::uint8_t, 256>& keeper() const { return keeper_; }
+  // With 8 finders or fewer: for each first byte, a 1 in its keeper's byte of a word
+  // (finder f's is bits 8f to 8f + 7), so that a run of positions is counted per finder
+  // by adding words. Zero with more finders.
+  const std::array<std::uint64_t, 256>& keeper_lane() const { return keeper_lane_; }
   // Finder threads at work (0 when everything runs on the caller's thread).
   unsigned thread_count() const { return static_cast<unsigned>(threads_.size()); }
 
@@ -61,6 +65,7 @@ class MatchPipeline {
   Session& session_;
   BufferedSource& input_;
   std::array<std::uint8_t, 256> keeper_{};
+  std::array<std::uint64_t, 256> keeper_lane_{};
   std::uint64_t next_start_ = 0;  // text offset of the next block to fill
   bool text_ended_ = false;       // the last block has been filled
   std::uint64_t handed_out_ = 0;  // blocks given to the coder so far
