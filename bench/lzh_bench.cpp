@@ -136,7 +136,8 @@ void model_update(benchmark::State& state, const Bytes& input) {
     for (int i = 0; i < 4; ++i) in.get();  // the length field
     lzh::HuffmanModel model;
     model.huff_start();
-    lzh::HuffmanDecoder decoder(model, 0, in, false);
+    lzh::DecodeTable table;
+    lzh::HuffmanDecoder decoder(model, table, 0, in, false);
     for (std::size_t done = 0; done < input.size();) {
       const int symbol = decoder.decode_char();
       symbols.push_back(symbol);

@@ -51,6 +51,11 @@ void expect_consistent(const HuffmanModel& m) {
   ASSERT_EQ(m.huff_parent[ROOT_NODE], 0);
 }
 
+// The weights of the tree and its sentinel, without the spares a decoder adds to.
+std::vector<std::uint16_t> tree_weights(const HuffmanModel& m) {
+  return {m.huff_freq.begin(), m.huff_freq.begin() + TREE_SIZE + 1};
+}
+
 struct EncoderRig {
   HuffmanModel model;
   std::uint16_t crc = 0;
@@ -73,7 +78,8 @@ struct DecoderRig {
   lzh::SpanSource source{data};
   std::array<std::uint8_t, 4096> buffer{};
   lzh::BufferedSource buffered{source, buffer};
-  lzh::HuffmanDecoder coder{model, crc, buffered};
+  lzh::DecodeTable table;
+  lzh::HuffmanDecoder coder{model, table, crc, buffered};
   explicit DecoderRig(std::vector<std::uint8_t> bytes) : data(std::move(bytes)) { model.huff_start(); }
 };
 
@@ -261,7 +267,7 @@ TEST(HuffmanCoder, EncoderAndDecoderModelsStayEqual) {
       ASSERT_EQ(dec.coder.decode_position(), i * 7919 % 4096) << i;
     }
     if (i % 997 == 0 || (i >= 32450 && i <= 32460)) {
-      ASSERT_EQ(dec.model.huff_freq, checkpoints[next].huff_freq) << i;
+      ASSERT_EQ(tree_weights(dec.model), tree_weights(checkpoints[next])) << i;
       ASSERT_EQ(dec.model.huff_child, checkpoints[next].huff_child) << i;
       ASSERT_EQ(dec.model.huff_parent, checkpoints[next].huff_parent) << i;
       ++next;
@@ -269,6 +275,27 @@ TEST(HuffmanCoder, EncoderAndDecoderModelsStayEqual) {
   }
   EXPECT_FALSE(dec.coder.used_past_end());
   EXPECT_EQ(dec.coder.crc(), enc.crc);  // the reader's extra byte is the end: not folded
+}
+
+// The decoder mends its lookup table after each update that moves nodes it was read
+// from; a stale entry would decode some later code wrongly, perhaps only much later. So
+// after every symbol the table must be what the tree gives, on a skewed stream (deep
+// codes, moves near the root as the order settles) and on a uniform one (a flat tree
+// whose top levels change all the time), each past a rebuild.
+TEST(HuffmanCoder, DecoderTableIsMendedAfterEveryMove) {
+  std::mt19937 rng(5);
+  std::vector<int> uniform;
+  for (int i = 0; i < 40000; ++i) uniform.push_back(static_cast<int>(rng() % 314));
+  for (const std::vector<int>& symbols : {symbol_stream(40000, 3), uniform}) {
+    EncoderRig enc;
+    for (int s : symbols) enc.coder.encode_char(s);
+    enc.coder.encode_end();
+    DecoderRig dec(enc.bytes());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      ASSERT_EQ(dec.coder.decode_char(), symbols[i]) << i;
+      ASSERT_TRUE(dec.table.current(dec.model)) << i;
+    }
+  }
 }
 
 TEST(HuffmanCoder, CodesLongerThan16BitsAreWrittenWhole) {

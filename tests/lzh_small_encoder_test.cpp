@@ -54,7 +54,8 @@ Bytes file_of(const Bytes& text, bool crc_mode, const lzh::EncodeOptions& option
   lzh::BufferedSource input(code, buffer);
   lzh::HuffmanModel model;
   model.huff_start();
-  lzh::HuffmanDecoder decoder(model, 0, input, false);
+  lzh::DecodeTable table;
+  lzh::HuffmanDecoder decoder(model, table, 0, input, false);
   std::size_t at = 0;  // text bytes so far
   while (at < text.size()) {
     const int symbol = decoder.decode_char();

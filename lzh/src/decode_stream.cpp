@@ -68,7 +68,7 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
   std::uint8_t* const block_end = block + STREAM_BLOCK;
   static_assert(Session::OUTPUT_SLACK >= 64, "a match that begins in the block may write 63 bytes past its end");
 
-  HuffmanDecoder coder(session.model, crc, input, crc_mode);  // the CRC is only checked in crc_mode
+  HuffmanDecoder coder(session.model, session.decode_table, crc, input, crc_mode);  // the CRC is only checked in crc_mode
   std::uint8_t* next = block;
   // Signed and 64 bits wide: a last match may run past text_size.
   auto wanted = static_cast<std::int64_t>(text_size);

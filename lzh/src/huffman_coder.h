@@ -18,6 +18,7 @@
 
 #include "byte_buffers.h"
 #include "crc16.h"
+#include "decode_table.h"
 #include "huffman_model.h"
 #include "position_code.h"
 
@@ -101,15 +102,18 @@ class HuffmanDecoder {
  public:
   // `crc` is the running CRC of what was read before the code (the length field). A
   // decoder made with keep_crc false leaves the CRC alone, and crc() means nothing.
-  HuffmanDecoder(HuffmanModel& model, std::uint16_t crc, BufferedSource& in, bool keep_crc = true)
-      : model_(model), in_(in), keep_crc_(keep_crc), crc_start_(crc), crc_run_(crc) {}
+  // The lookup table is storage that the owner lends, as it lends the model: were it a
+  // member, its calls would take this object's address, and the bit buffer would go
+  // through memory at every symbol instead of staying in registers.
+  HuffmanDecoder(HuffmanModel& model, DecodeTable& table, std::uint16_t crc, BufferedSource& in,
+                 bool keep_crc = true)
+      : model_(model), table_(table), in_(in), keep_crc_(keep_crc), crc_start_(crc), crc_run_(crc) {}
 
   // Walks down from the root to a leaf, then counts the symbol.
   //
-  // The first TABLE_BITS steps come from a table indexed by the next bits: it holds the
-  // nodes those bits lead through, and stays valid until a move or rebuild changes the
-  // children of a node it was read from (the model then says so). Past the table the
-  // walk goes on bit by bit.
+  // The first DecodeTable::BITS steps come from a table indexed by the next bits, which
+  // is mended after every update that changes the nodes it was read from. Past the
+  // table the walk goes on bit by bit.
   //
   // The update is done on the way down: as long as no node on the path weighs as much
   // as the node above it in the order, counting the symbol moves nothing and just adds
@@ -120,26 +124,29 @@ class HuffmanDecoder {
   int decode_char() {
     static_assert(HuffmanModel::LONGEST_CODE <= 32);
     if (in_bit_count_ < 32) refill();
-    if (model_.shape_changed) [[unlikely]] build_table();
+    if (model_.shape_changed) [[unlikely]] table_.build(model_);
     const std::int16_t* const child = model_.huff_child.data();
     std::uint16_t* const freq = model_.huff_freq.data();
     bool moves = freq[ROOT_NODE] == FREQ_LIMIT;
-    const TableEntry& entry = table_[in_bit_buf_ >> (64 - TABLE_BITS)];
-    in_bit_buf_ <<= entry.bits;
-    in_bit_count_ -= entry.bits;
-    int depth = 0;
-    int node;
-    do {
-      node = entry.path[depth++];
-      // node + 1 is either off the path or node's parent, which always weighs more.
-      moves |= freq[node] == freq[node + 1];
-      ++freq[node];
-    } while (depth < entry.bits);
+    const DecodeTable::Entry& entry = table_[static_cast<unsigned>(in_bit_buf_ >> (64 - DecodeTable::BITS))];
+    const int steps = entry.steps;
+    in_bit_buf_ <<= steps;
+    in_bit_count_ -= steps;
+    auto* const weight_bytes = reinterpret_cast<unsigned char*>(freq);
+    for (int depth = 0; depth < DecodeTable::BITS; ++depth) {
+      auto* const weight = reinterpret_cast<std::uint16_t*>(weight_bytes + entry.weight_offset[depth]);
+      // The node after a path node is either off the path or its parent, which always
+      // weighs more; a spare never weighs as much as the one after it.
+      moves |= weight[0] == weight[1];
+      ++weight[0];
+    }
+    int node = entry.last;
     for (;;) {
       const int k = child[node];
       if (k >= TREE_SIZE) {
         if (moves) [[unlikely]] {
           model_.finish_update(node);
+          table_.repair(model_);
         } else {
           ++freq[ROOT_NODE];
         }
@@ -189,32 +196,6 @@ class HuffmanDecoder {
   // yet are left out of crc().
   static constexpr std::uint64_t CRC_HISTORY = 16;
 
-  // The walk's first steps for each value of the next TABLE_BITS bits: the nodes they
-  // lead through, fewer when a leaf comes first.
-  static constexpr int TABLE_BITS = 5;
-  struct TableEntry {
-    std::int16_t path[TABLE_BITS];
-    int bits;
-  };
-  void build_table() {
-    const std::int16_t* const child = model_.huff_child.data();
-    model_.watched.fill(0);
-    for (unsigned b = 0; b < (1u << TABLE_BITS); ++b) {
-      TableEntry& entry = table_[b];
-      int node = ROOT_NODE;
-      int n = 0;
-      do {
-        model_.watched[static_cast<std::size_t>(node)] = 1;
-        node = child[node] + static_cast<int>((b >> (TABLE_BITS - 1 - n)) & 1);
-        entry.path[n++] = static_cast<std::int16_t>(node);
-      } while (n < TABLE_BITS && child[node] < TREE_SIZE);
-      // A leaf that ends a path early was told apart from an inner node by its child entry.
-      if (n < TABLE_BITS) model_.watched[static_cast<std::size_t>(node)] = 1;
-      entry.bits = n;
-    }
-    model_.shape_changed = false;
-  }
-
   std::int64_t consumed() const {
     return static_cast<std::int64_t>(8 * (real_bytes_ + zero_fill_bits_ / 8)) - in_bit_count_;
   }
@@ -256,6 +237,7 @@ class HuffmanDecoder {
   }
 
   HuffmanModel& model_;
+  DecodeTable& table_;
   BufferedSource& in_;
   std::uint64_t in_bit_buf_ = 0;  // waiting bits, left-aligned
   int in_bit_count_ = 0;
@@ -265,7 +247,6 @@ class HuffmanDecoder {
   std::uint16_t crc_start_;
   std::uint16_t crc_run_;
   std::uint16_t crc_after_[CRC_HISTORY] = {};
-  TableEntry table_[1u << TABLE_BITS] = {};
 };
 
 }  // namespace lzh

@@ -17,6 +17,9 @@ void HuffmanModel::huff_start() {
     huff_parent[i] = huff_parent[i + 1] = static_cast<std::int16_t>(j);
   }
   huff_freq[TREE_SIZE] = 0xFFFF;
+  for (int k = 0; k < SPARE_PAIRS; ++k) huff_freq[spare_node(k) + 1] = 0xFFFF;
+  clear_spares();
+  moved_count = 0;
   huff_parent[ROOT_NODE] = 0;
   shape_changed = true;
 }
@@ -79,7 +82,8 @@ void HuffmanModel::count_from(int c) {
       // Exchange with the farthest node of the old weight, l, the last one that weighs
       // less than w.
       const int l = last_lighter(c + 1, w);
-      if ((watched[c] | watched[l]) != 0) shape_changed = true;
+      note_moved(c);
+      note_moved(l);
       freq[c] = freq[l];
       freq[l] = static_cast<std::uint16_t>(w);
       const int i = child[c];
@@ -96,7 +100,12 @@ void HuffmanModel::count_from(int c) {
   } while (c != 0);
 }
 
+void HuffmanModel::clear_spares() {
+  for (int k = 0; k < SPARE_PAIRS; ++k) huff_freq[spare_node(k)] = 0;
+}
+
 void HuffmanModel::huff_rebuild() {
+  clear_spares();
   // The leaves in their order, with halved weights.
   std::array<std::uint16_t, SYMBOL_COUNT> leaf_freq;
   std::array<std::int16_t, SYMBOL_COUNT> leaf_child;

@@ -16,18 +16,28 @@
 namespace lzh {
 
 struct HuffmanModel {
-  // Node weights; entry TREE_SIZE is the sentinel 0xFFFF that stops the update scan.
-  std::array<std::uint16_t, TREE_SIZE + 1> huff_freq{};
+  // Spare weights after the sentinel, in pairs: a decoder's table steps past the end of
+  // a short code add one to the first of a pair, and the second stays 0xFFFF. The first
+  // is zeroed at every start and rebuild, between which fewer than FREQ_LIMIT symbols
+  // are counted, so it never weighs as much as the second: they never look like a move.
+  static constexpr int SPARE_PAIRS = 8;
+  static constexpr int spare_node(int k) { return TREE_SIZE + 1 + 2 * k; }
+  // Node weights; entry TREE_SIZE is the sentinel 0xFFFF that stops the update scan; the
+  // spares follow.
+  std::array<std::uint16_t, TREE_SIZE + 1 + 2 * SPARE_PAIRS> huff_freq{};
   // First child of an inner node, or TREE_SIZE + symbol for a leaf.
   std::array<std::int16_t, TREE_SIZE> huff_child{};
   // Parent of each node (0 for the root), then from TREE_SIZE on the leaf of each symbol.
   std::array<std::int16_t, TREE_SIZE + SYMBOL_COUNT> huff_parent{};
 
-  // Inner nodes whose children a decoder's lookup table was read from (see
-  // HuffmanDecoder); a move or rebuild that changes the children of any of them sets
-  // shape_changed, and the decoder then builds its table again. Weights alone never
-  // make a table stale.
+  // For a decoder's lookup table (DecodeTable): the nodes whose children it read (it
+  // marks them; a mark may outlive the node's place there), the marked nodes whose
+  // children an exchange has changed since it last emptied the list, and whether the
+  // whole tree has changed (a start or a rebuild, or more changes than the list holds).
   std::array<std::uint8_t, TREE_SIZE> watched{};
+  static constexpr int MOVED_LIMIT = 64;
+  std::array<std::int16_t, MOVED_LIMIT> moved{};
+  int moved_count = 0;
   bool shape_changed = true;
 
   // The starting shape: every symbol weighs 1, leaves paired in index order.
@@ -42,6 +52,7 @@ struct HuffmanModel {
   void finish_update(int leaf);
   // Halves every leaf weight (rounding up) and rebuilds the inner nodes.
   void huff_rebuild();
+  void clear_spares();
 
   // The longest code, in nodes below the root. A leaf at depth d needs a root weight of
   // at least the Fibonacci number F(d + 2) (every leaf weighs 1 or more and the tree
@@ -51,6 +62,12 @@ struct HuffmanModel {
 
   // Counts node c and its ancestors, moving nodes to keep the sibling order.
   void count_from(int c);
+  // Lists a node whose children have changed, if the table read them.
+  void note_moved(int node) {
+    if (watched[static_cast<std::size_t>(node)] == 0) return;
+    if (moved_count < MOVED_LIMIT) moved[static_cast<std::size_t>(moved_count++)] = static_cast<std::int16_t>(node);
+    else shape_changed = true;
+  }
   // The highest index from `from` on whose weight is below w (freq[from] is).
   int last_lighter(int from, unsigned w) const;
   // The leaf that holds `symbol`.

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "decode_table.h"
 #include "dictionary.h"
 #include "huffman_model.h"
 #include "lzh/lzh.h"
@@ -41,6 +42,7 @@ class Session {
   std::vector<std::unique_ptr<MatchFinder>> finders;
   std::vector<std::unique_ptr<FoundBlock>> blocks;
   HuffmanModel model;
+  DecodeTable decode_table;
   std::array<std::uint8_t, STREAM_BLOCK> in_buffer{};
   // Output storage, used by one run at a time. An encoder's sink buffers its first
   // STREAM_BLOCK bytes; the decoder writes its text straight into it, behind a window's
