@@ -70,29 +70,30 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
 
   HuffmanDecoder coder(session.model, session.decode_table, crc, input, crc_mode);  // the CRC is only checked in crc_mode
   std::uint8_t* next = block;
-  // Signed and 64 bits wide: a last match may run past text_size.
-  auto wanted = static_cast<std::int64_t>(text_size);
-  while (wanted > 0) {
-    const int symbol = coder.decode_char();
-    if (symbol < 256) {
-      if (coder.used_past_end()) break;
-      *next++ = static_cast<std::uint8_t>(symbol);
-      --wanted;
-    } else {
-      // The position has 12 bits; the ring takes it modulo its size.
-      const unsigned distance = (coder.decode_position() & WINDOW_MASK) + 1;
-      if (coder.used_past_end()) break;
-      const auto length = static_cast<unsigned>(symbol_length(symbol));
-      copy_match(next, distance, length);
-      next += length;
-      wanted -= length;
+  std::uint64_t left = text_size;  // the text still to come from the block's start on
+  for (;;) {
+    // The block fills up, or the text ends in it (a last match may run past the end).
+    std::uint8_t* const stop = left < STREAM_BLOCK ? block + left : block_end;
+    while (next < stop) {
+      const int symbol = coder.decode_char();
+      if (symbol < 256) {
+        if (coder.used_past_end()) break;
+        *next++ = static_cast<std::uint8_t>(symbol);
+      } else {
+        // The position has 12 bits; the ring takes it modulo its size.
+        const unsigned distance = (coder.decode_position() & WINDOW_MASK) + 1;
+        if (coder.used_past_end()) break;
+        const auto length = static_cast<unsigned>(symbol_length(symbol));
+        copy_match(next, distance, length);
+        next += length;
+      }
     }
-    if (next >= block_end) [[unlikely]] {
-      // Hand the block on and keep its last window's worth as the history.
-      if (!out.write(block, static_cast<std::size_t>(next - block))) return Status::write_failed;
-      std::memmove(text, next - WINDOW_SIZE, WINDOW_SIZE);
-      next = block;
-    }
+    if (coder.used_past_end() || static_cast<std::uint64_t>(next - block) >= left) break;
+    // Hand the block on and keep its last window's worth as the history.
+    if (!out.write(block, static_cast<std::size_t>(next - block))) return Status::write_failed;
+    left -= static_cast<std::uint64_t>(next - block);
+    std::memmove(text, next - WINDOW_SIZE, WINDOW_SIZE);
+    next = block;
   }
   if (next != block && !out.write(block, static_cast<std::size_t>(next - block))) return Status::write_failed;
   if (coder.used_past_end()) return Status::damaged;
