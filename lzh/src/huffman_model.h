@@ -52,6 +52,7 @@ struct HuffmanModel {
   void finish_update(int leaf);
   // Halves every leaf weight (rounding up) and rebuilds the inner nodes.
   void huff_rebuild();
+  // Zeroes the first weight of every spare pair.
   void clear_spares();
 
   // The longest code, in nodes below the root. A leaf at depth d needs a root weight of
