@@ -1,16 +1,15 @@
 // decode_table.h - the decoder's first steps down the code tree, looked up by the next bits.
 //
 // For each value of the next BITS bits an entry holds the nodes those bits lead through
-// from the root: BITS of them, or fewer when a leaf comes first, the rest of the steps
-// then naming spare weights of the model (so the decoder takes every step of an entry
-// without a branch on the code's length). A step is held as the byte offset of the
-// node's weight in the model's weights, which the decoder adds to straight away. The
-// entries stay right while
-// the children of the nodes they were read from stay the same. The table marks those
+// from the root: BITS of them, or fewer when a leaf comes first, the rest of the steps then
+// naming spare weights of the model (so the decoder takes every step of an entry without a
+// branch on the code's length). A step is held as the byte offset of the node's weight in
+// the model's weights, which the decoder adds to straight away. The entries stay right
+// while the children of the nodes they were read from stay the same. The table marks those
 // nodes in the model, which lists the marked ones that an exchange changes; after such an
-// update only the entries that pass through them are made again. Weights alone never
-// make an entry stale. A start or a rebuild of the tree (or more exchanges in one update
-// than the list holds) sets the model's shape_changed, and the whole table is made again.
+// update only the entries that pass through them are made again. Weights alone never make
+// an entry stale. A start or a rebuild of the tree (or more exchanges in one update than
+// the list holds) sets the model's shape_changed, and the whole table is made again.
 #pragma once
 
 #include <array>
