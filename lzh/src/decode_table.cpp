@@ -18,12 +18,12 @@ void DecodeTable::walk(const HuffmanModel& model, Entry& entry, unsigned b, int 
 }
 
 void DecodeTable::fill(HuffmanModel& model, unsigned first, unsigned count, int node, int depth) {
+  // Each walk reads the children of `node` and of each node after it, but not of a last
+  // one at the table's depth.
+  model.watched[static_cast<std::size_t>(node)] = 1;
   for (unsigned b = first; b < first + count; ++b) {
     Entry& entry = entries_[b];
     walk(model, entry, b, node, depth);
-    // The walk read the children of `node` and of each node after it, but not of a last
-    // one at the table's depth.
-    model.watched[static_cast<std::size_t>(node)] = 1;
     const int read = std::min<int>(entry.steps, BITS - 1);
     for (int d = depth; d < read; ++d) model.watched[static_cast<std::size_t>(node_at(entry.weight_offset[d]))] = 1;
   }

@@ -27,7 +27,7 @@ class DecodeTable {
 
   struct Entry {
     std::uint16_t weight_offset[BITS];  // of the nodes below the root, then of spares
-    std::int16_t last;                  // the last node of the path
+    std::int16_t last;                  // the last node of the path (no second load to find it)
     std::uint8_t steps;                 // the nodes on the path: bits of the code it takes
     bool operator==(const Entry&) const = default;
   };
