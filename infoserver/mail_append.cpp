@@ -3,33 +3,23 @@
 
 namespace infoserver {
 
-MailAppend::MailAppend(std::string_view path) {
-  if (!file_.open(path)) return;
-  std::uint64_t start = file_.old_size();
-  if (file_.is_regular() && start > 0) {
-    int last = file_.last_byte();
-    // An unreadable end could hide the reply behind a mark we did not see: no reply.
-    if (last < 0) {
-      file_.release();
-      return;
-    }
-    end_mark_covered_ = last == platform::CTRL_Z;
-    if (end_mark_covered_) --start;
-  }
-  platform::File stream = file_.stream_from(start);
-  if (!stream.is_open()) {
-    put_back();
-    return;
-  }
-  stream_ = platform::ByteOutput(std::move(stream));
+bool MailAppend::write(std::string_view text) {
+  if (failed_) return false;
+  writer_.write(text);
+  if (gathered_.bytes().size() >= REPLY_PIECE_SIZE && !hand_over()) failed_ = true;
+  return !failed_;
+}
+
+// Opens and locks the file at the first piece, then appends the bytes gathered.
+bool MailAppend::hand_over() {
+  if (!file_.is_open() && !file_.open(path_)) return false;
+  return file_.append(gathered_.take_bytes());
 }
 
 bool MailAppend::commit() {
-  if (!stream_.is_open()) return false;
-  bool ok = writer_.sync();
-  ok = stream_.close() && ok;
-  if (!ok) {
-    put_back();
+  if (failed_ || !hand_over() || !file_.finish()) {
+    failed_ = true;
+    file_.take_back();
     return false;
   }
   file_.release();
@@ -37,14 +27,7 @@ bool MailAppend::commit() {
 }
 
 MailAppend::~MailAppend() {
-  if (file_.is_open()) put_back();
-}
-
-void MailAppend::put_back() {
-  stream_.close();  // its result no longer matters
-  // Written within the old length, so it needs no room the disk or the limit may lack.
-  if (end_mark_covered_) file_.restore_byte(file_.old_size() - 1, platform::CTRL_Z);
-  file_.take_back();
+  if (file_.is_open()) file_.take_back();
 }
 
 }  // namespace infoserver

@@ -1,17 +1,18 @@
 // mail_append.h - appending one reply to the mail import file, all or nothing.
 //
 // The BBS imports whatever the mail import file holds, so a reply must land whole or not
-// at all, and other runs may append to the same file at the same time. The file is held
-// under an exclusive lock (platform/locked_append.h) from before its state is noted
-// (whether it exists, its size, whether it ends in the Ctrl-Z end mark a DOS editor
-// leaves) until the reply is complete or taken back, so replies never interleave. The
-// reply is written over the end mark, so it is not hidden behind it; the mark is never
-// cut off on its own, so a file that cannot grow at all keeps it. When any step fails,
-// or the append is dropped without commit(), the file is put back exactly as it was:
-// removed when this append created it, cut back to its old size, its end mark restored.
+// at all, on lines of its own, and other programs may append to the same file at the same
+// time. The reply is put together in memory first and handed to the file as one append
+// (platform/locked_append.h: the lock, append mode, the line end and end mark, the
+// signals held off, the take-back) when it is complete, so a kill -9 or a power cut finds
+// the file with the whole reply or without it. Only a reply longer than
+// REPLY_PIECE_SIZE goes in several pieces, the first as soon as it is gathered. When
+// any step fails, or the append is dropped without commit(), the file is put back as it
+// was.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/byte_stream.h"
@@ -20,31 +21,36 @@
 
 namespace infoserver {
 
+// The most of a reply that is gathered before it goes to the file.
+inline constexpr std::size_t REPLY_PIECE_SIZE = 1024 * 1024;
+
 class MailAppend {
  public:
-  // Opens the file (creating it when absent), waits for its lock, notes its state and
-  // starts the reply at its end, over a closing Ctrl-Z. is_open() tells whether that
-  // worked; when it did not, the file is as it was.
-  explicit MailAppend(std::string_view path);
+  // Nothing is opened yet: the file is opened, created when absent, and locked once the
+  // reply is gathered (or its first piece is).
+  explicit MailAppend(std::string dos_path) : path_(std::move(dos_path)) {}
   MailAppend(const MailAppend&) = delete;
   MailAppend& operator=(const MailAppend&) = delete;
+  // Without commit(), whatever went to the file is taken back.
   ~MailAppend();
 
-  bool is_open() const { return stream_.is_open(); }
-  // Text written here goes out with CR LF line ends. Only while is_open().
-  platform::TextWriter& writer() { return writer_; }
+  // Text of the reply; '\n' goes out as CR LF. False once the reply cannot be delivered.
+  bool write(std::string_view text);
+  // True when the text so far ends with a line end (or is empty).
+  bool at_line_start() const { return writer_.at_line_start(); }
 
-  // Forces everything written to the disk and closes the file. True when the reply is
-  // delivered whole; otherwise the file is put back and the result is false.
+  // Appends what is left, forces the file to the disk and releases it. True when the
+  // reply is delivered whole; otherwise the file is put back and the result is false.
   bool commit();
 
  private:
-  void put_back();
+  bool hand_over();
 
+  std::string path_;
+  platform::ByteOutput gathered_ = platform::ByteOutput::memory();
+  platform::TextWriter writer_{gathered_};
   platform::LockedAppend file_;
-  bool end_mark_covered_ = false;   // the reply starts over the closing Ctrl-Z
-  platform::ByteOutput stream_;
-  platform::TextWriter writer_{stream_};
+  bool failed_ = false;
 };
 
 }  // namespace infoserver

@@ -31,11 +31,12 @@ std::string format_number(std::string_view number) {
   return digits;
 }
 
-// Copies a text file line by line; false when it could not be read to its end.
-bool copy_text(platform::TextReader& from, platform::TextWriter& to) {
+// Copies a text file line by line; false when it could not be read to its end or the
+// reply can no longer be delivered.
+bool copy_text(platform::TextReader& from, MailAppend& to) {
   std::array<char, common::MESSAGE_LINE_LENGTH + 1> line;
   while (std::size_t n = from.read_line(line.data(), common::MESSAGE_LINE_LENGTH))
-    to.write(std::string_view(line.data(), n));
+    if (!to.write(std::string_view(line.data(), n))) return false;
   return !from.read_error();
 }
 
@@ -45,35 +46,36 @@ bool write_reply(const InfoRequest& request, std::string_view number) {
   const ServerSettings& settings = request.settings;
   std::string formatted = format_number(number);
   bool has_info_file = formatted.size() == FORMATTED_DIGITS;
+  const std::string mail_path = mail_import_path(settings);
 
-  MailAppend mail(mail_import_path(settings));
-  if (!mail.is_open()) return false;
-  platform::TextWriter& out = mail.writer();
-
+  // Dropping `mail` without commit() takes back whatever reached the file.
+  MailAppend mail(mail_path);
   std::string header = "SP " + std::string(request.header.from.view());
   if (!request.route.bbs.empty()) header += " @" + std::string(request.route.bbs.view());
   header += " <" + std::string(settings.mycall.view()) + "\n";
-  out.write(header);
-  out.write("Re:/INFO " + formatted + "\n");
+  mail.write(header);
+  mail.write("Re:/INFO " + formatted + "\n");
 
-  bool body_whole = true;
   bool body_written = false;
   if (has_info_file) {
     bool absent = false;
-    platform::ByteInput info(platform::open_file(info_file_name(settings, formatted), "r", absent));
-    if (info.is_open()) {
+    platform::File info_file = platform::open_file(info_file_name(settings, formatted), "r", absent);
+    if (info_file.is_open()) {
+      // Copied into itself, it would grow until the disk is full.
+      if (platform::same_file(info_file.get(), mail_path)) return false;
+      platform::ByteInput info(std::move(info_file));
       platform::TextReader text(info);
-      body_whole = copy_text(text, out);
+      if (!copy_text(text, mail)) return false;
       body_written = true;
     } else if (!absent) {
-      body_whole = false;   // there may be an info file: "no info" would be a false answer
+      return false;   // there may be an info file: "no info" would be a false answer
     }
   }
-  if (!body_written) out.write("Pas d'info " + formatted + "\n");
-  out.write("/EX\n");
-
-  // Dropping `mail` without commit() takes the partial reply back.
-  return body_whole && mail.commit();
+  if (!body_written) mail.write("Pas d'info " + formatted + "\n");
+  // "/EX" must stand on a line of its own, after an info file whose last line has no end.
+  if (!mail.at_line_start()) mail.write("\n");
+  mail.write("/EX\n");
+  return mail.commit();
 }
 
 }  // namespace infoserver

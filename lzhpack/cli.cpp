@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "encoder_choice.h"
 #include "lzhpack/file_stream.h"
@@ -75,30 +76,41 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   return status == lzh::Status::ok && closed ? EXIT_DONE : EXIT_FAILED;
 }
 
+// Appends the expanded text, from the start of `text`, to the locked output; false when
+// a read or the append fails.
+bool append_text(std::FILE* text, platform::LockedAppend& output) {
+  if (std::fseek(text, 0, SEEK_SET) != 0) return false;
+  std::vector<char> piece(BLOCK_SIZE);
+  while (std::size_t n = std::fread(piece.data(), 1, piece.size(), text))
+    if (!output.append({piece.data(), n})) return false;
+  return std::ferror(text) == 0;
+}
+
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
   const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
-  // Appending to the file being read, and deleting it after a failed check, would lose it.
+  // Appending to the file being read would lose it.
   if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
-  // Locked from before its length is noted until the text is complete or taken back, so
-  // no other run appends meanwhile and the take-back removes nothing of theirs.
-  platform::LockedAppend file;
-  if (!file.open(args[2])) return EXIT_FAILED;
-  FileSink output(file.appending_stream());
-  if (!output.is_open()) return EXIT_FAILED;
+  const std::optional<std::string> output_path = platform::file_path(args[2]);
+  if (!output_path) return EXIT_FAILED;
 
-  const lzh::Status status = lzh::decode_stream(session, input, output, crc_mode);
-  // Closed before any taking back, so no buffered byte lands after the cut.
-  const bool closed = output.close();
-  switch (status) {
-    case lzh::Status::ok:
-      return closed ? EXIT_DONE : EXIT_FAILED;
-    case lzh::Status::crc_mismatch:
-    case lzh::Status::damaged:
-      file.take_back();
-      return EXIT_FAILED;
-    default:
-      return EXIT_FAILED;
+  // The whole text is expanded and checked before the output is touched: a damaged file,
+  // a CRC mismatch or a full disk leaves it as it was, with nothing to take back.
+  FileSink text(platform::create_unnamed_temporary(*output_path));
+  if (!text.is_open()) return EXIT_FAILED;
+  if (lzh::decode_stream(session, input, text, crc_mode) != lzh::Status::ok || !text.flush())
+    return EXIT_FAILED;
+
+  // Locked from before its end is looked at until the text is in and on the disk (or
+  // taken back), so no other run appends in between and the take-back removes nothing of
+  // theirs. A new output lets nobody read more than the compressed file did.
+  platform::LockedAppend output;
+  if (!output.open(args[2], platform::read_write_bits(input.stream()))) return EXIT_FAILED;
+  if (!append_text(text.stream(), output) || !output.finish()) {
+    output.take_back();
+    return EXIT_FAILED;
   }
+  output.release();
+  return EXIT_DONE;
 }
 
 }  // namespace

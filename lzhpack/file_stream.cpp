@@ -149,6 +149,13 @@ bool FileSink::restart() {
   return seek_to(file_.get(), 0, SEEK_SET) == 0 && platform::truncate_stream(file_.get(), 0);
 }
 
+bool FileSink::flush() {
+  if (!file_.is_open()) return !failed_;
+  flush_buffer();
+  if (std::fflush(file_.get()) != 0) failed_ = true;
+  return !failed_;
+}
+
 bool FileSink::close() {
   if (!file_.is_open()) return !failed_;
   flush_buffer();

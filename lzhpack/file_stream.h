@@ -70,6 +70,7 @@ class FileSink final : public lzh::ByteSink {
   ~FileSink() override;
 
   bool is_open() const { return file_.is_open(); }
+  std::FILE* stream() const { return file_.get(); }
 
   bool write(const std::uint8_t* data, std::size_t n) override;
   // Writes out what is buffered, overwrites the file's first n bytes and goes back to
@@ -79,6 +80,9 @@ class FileSink final : public lzh::ByteSink {
   // be cut (a device).
   bool restart() override;
 
+  // Writes out what is buffered, and flushes the stream; false when this or any earlier
+  // write failed. The file stays open.
+  bool flush();
   // Flushes and closes the file; false when this or any earlier write failed.
   bool close();
 

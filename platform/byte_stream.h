@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file.h"
 
@@ -60,8 +61,10 @@ class ByteOutput {
   // Closes the file; false when the close failed.
   bool close() { return file_.close(); }
 
-  // The memory kind: every byte written so far.
+  // The memory kind: every byte written so far, or since the last take_bytes().
   const std::string& bytes() const { return memory_; }
+  // The memory kind: hands over the bytes gathered and starts again empty.
+  std::string take_bytes() { return std::exchange(memory_, std::string()); }
 
  private:
   File file_;

@@ -63,6 +63,15 @@ File open_host_file(const std::string& host_path, const char* mode);
 // its owner only; fails when anything of that name exists (it is never touched).
 File create_new_file(const std::string& host_path);
 
+// Creates a file for writing and reading back that no name refers to, in the directory
+// of the host path `near` where the system allows (the same file system, so copying it
+// there is cheap), else in the system's place for temporary files. It disappears when
+// closed, also when the run is killed. Not open on failure.
+File create_unnamed_temporary(const std::string& near);
+
+// The read and write permission bits of an open file (0666 where the host keeps none).
+unsigned read_write_bits(std::FILE* file);
+
 // Gives the file open as `to` the permission bits of the file open as `from`, and its
 // owner and group where the process may set them. False when the bits cannot be set
 // (a file system that keeps no such bits is no failure).
@@ -101,5 +110,7 @@ bool flush_to_disk(std::FILE* file);
 // Forces the directory that holds `dos_path` to the disk, so a create, rename or delete
 // in it survives a power cut. A no-op where the host has no such call.
 bool flush_directory_of(std::string_view dos_path);
+// The same for a host path as it stands, with no lookup.
+bool flush_directory_of_host(const std::string& host_path);
 
 }  // namespace platform

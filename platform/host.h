@@ -37,9 +37,10 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent);
 
 // ---- A descriptor held for an exclusive append (locked_append.cpp) ---------------------
 
-// Opens `path` for reading and writing without blocking, creating it when absent
-// (`created` tells); refuses a directory or FIFO. -1 on failure.
-int open_for_append(const std::string& path, bool& created);
+// Opens `path` for reading and appending without blocking, creating it when absent with
+// the bits `create_mode` (`created` tells); refuses a directory or FIFO. Every write on it
+// goes to the file's end as it is then. -1 on failure.
+int open_for_append(const std::string& path, bool& created, unsigned create_mode);
 // Waits for the exclusive advisory lock on the open file.
 bool lock_exclusive(int fd);
 // True when `path` still names the file open as `fd`.
@@ -47,12 +48,14 @@ bool still_named(int fd, const std::string& path);
 // Whether the open file is a regular file, and its size.
 bool regular_size(int fd, bool& regular, std::uint64_t& size);
 bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte);
+// Writes one byte at `offset`, although the descriptor appends.
 bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte);
+// Appends all `n` bytes at the file's end, as few system calls as the system takes;
+// `written` counts what went in, also on failure.
+bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written);
 bool cut_to(int fd, std::uint64_t size);
-// A stream of its own on the same open file, positioned at `offset`, or writing at the
-// file's end whatever its length (`append`; the descriptor then appends too): closing
-// it leaves `fd` (and its lock) open.
-std::FILE* stream_at(int fd, std::uint64_t offset, bool append);
+// Forces what was written on the descriptor to the disk.
+bool sync_descriptor(int fd);
 void close_descriptor(int fd);
 // The descriptor under an open stream.
 int descriptor_of(std::FILE* file);

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/dos_file.h"
@@ -143,12 +144,13 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) 
   return file;
 }
 
-int open_for_append(const std::string& path, bool& created) {
+int open_for_append(const std::string& path, bool& created, unsigned create_mode) {
+  constexpr int FLAGS = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   for (;;) {
     created = false;
-    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open(path.c_str(), FLAGS);
     if (fd < 0 && errno == ENOENT) {
-      fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      fd = open(path.c_str(), FLAGS | O_CREAT | O_EXCL, static_cast<mode_t>(create_mode & 0666));
       created = fd >= 0;
       if (fd < 0 && errno == EEXIST) continue;   // another run created it meanwhile
     }
@@ -186,22 +188,29 @@ bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte) {
   return pread(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
 }
 
+// pwrite on an appending descriptor would append on Linux: the flag is off for the one
+// write. The descriptor is this run's own, so nothing else writes through it meanwhile.
 bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte) {
-  return pwrite(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0) return false;
+  bool ok = pwrite(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
+  return fcntl(fd, F_SETFL, flags) == 0 && ok;
+}
+
+bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written) {
+  written = 0;
+  while (written < n) {
+    ssize_t got = write(fd, data + written, n - written);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    written += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 bool cut_to(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
-std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
-  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return nullptr;
-  std::FILE* file = nullptr;
-  bool placed = append ? fcntl(copy, F_SETFL, fcntl(copy, F_GETFL) | O_APPEND) == 0
-                       : lseek(copy, static_cast<off_t>(offset), SEEK_SET) >= 0 || errno == ESPIPE;
-  if (placed) file = fdopen(copy, append ? "a" : "r+");
-  if (file == nullptr) close(copy);
-  return file;
-}
+bool sync_descriptor(int fd) { return !sync_failed(fsync(fd)); }
 
 void close_descriptor(int fd) { close(fd); }
 
@@ -222,6 +231,36 @@ File create_new_file(const std::string& path) {
   std::FILE* file = fdopen(fd, "w");
   if (file == nullptr) close(fd);
   return File(file);
+}
+
+File create_unnamed_temporary(const std::string& near) {
+  std::size_t slash = near.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : near.substr(0, slash);
+  const char* system_dir = std::getenv("TMPDIR");
+  for (const std::string& place : {dir, std::string(system_dir ? system_dir : "/tmp")}) {
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0) {
+      // No unnamed files here: a name of our own, removed at once.
+      std::string name = place + "/.lzhpack-XXXXXX";
+      fd = mkostemp(name.data(), O_CLOEXEC);
+      if (fd >= 0 && unlink(name.c_str()) != 0) {
+        close(fd);
+        fd = -1;
+      }
+    }
+    if (fd < 0) continue;
+    if (std::FILE* file = fdopen(fd, "w+")) return File(file);
+    close(fd);
+  }
+  return File();
+}
+
+unsigned read_write_bits(std::FILE* file) {
+  struct stat st;
+  return fstat(fileno(file), &st) == 0 ? static_cast<unsigned>(st.st_mode) & 0666 : 0666;
 }
 
 bool copy_permissions(std::FILE* from, std::FILE* to) {
@@ -269,14 +308,15 @@ bool truncate_stream(std::FILE* file, std::uint64_t size) {
 }
 
 bool flush_to_disk(std::FILE* file) {
-  if (std::fflush(file) != 0) return false;
-  return !sync_failed(fsync(fileno(file)));
+  return std::fflush(file) == 0 && host::sync_descriptor(fileno(file));
 }
 
 bool flush_directory_of(std::string_view dos_path) {
   std::optional<std::string> found = host_path(dos_path);
-  if (!found) return false;
-  const std::string& path = *found;
+  return found && flush_directory_of_host(*found);
+}
+
+bool flush_directory_of_host(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

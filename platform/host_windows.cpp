@@ -19,6 +19,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -140,7 +141,7 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) 
   return file;
 }
 
-int open_for_append(const std::string& path, bool& created) {
+int open_for_append(const std::string& path, bool& created, unsigned) {
   for (;;) {
     created = false;
     constexpr DWORD SHARE = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -195,25 +196,28 @@ bool cut_to(int fd, std::uint64_t size) {
          _chsize_s(fd, static_cast<__int64>(size)) == 0;
 }
 
-// The copy shares the handle's file object, and so its lock. An appending copy is a
-// descriptor opened with _O_APPEND, which the C runtime moves to the end before every
-// write (the stream's own "a" mode does not make an existing descriptor append).
-std::FILE* stream_at(int fd, std::uint64_t offset, bool append) {
-  HANDLE process = GetCurrentProcess();
-  HANDLE copy_handle = nullptr;
-  if (!DuplicateHandle(process, handle_of(fd), process, &copy_handle, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS))
-    return nullptr;
-  int copy = _open_osfhandle(reinterpret_cast<intptr_t>(copy_handle),
-                             _O_BINARY | (append ? _O_APPEND : 0));
-  if (copy < 0) {
-    CloseHandle(copy_handle);
-    return nullptr;
+// Both offset words all ones: the system writes at the file's end as it is then, as on
+// a handle opened for appending alone.
+bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written) {
+  written = 0;
+  HANDLE handle = handle_of(fd);
+  while (written < n) {
+    OVERLAPPED at_end{};
+    at_end.Offset = at_end.OffsetHigh = MAXDWORD;
+    DWORD piece = static_cast<DWORD>(std::min<std::size_t>(n - written, 1u << 30));
+    DWORD got = 0;
+    if (!WriteFile(handle, data + written, piece, &got, &at_end) || got == 0) return false;
+    written += got;
   }
-  bool placed = append || seek_descriptor(copy, offset);
-  std::FILE* file = placed ? _fdopen(copy, append ? "ab" : "r+b") : nullptr;
-  if (file == nullptr) _close(copy);
-  return file;
+  return true;
+}
+
+// A file system that cannot flush at all (some network redirectors) has taken the data
+// all the same; a real I/O error still fails.
+bool sync_descriptor(int fd) {
+  if (FlushFileBuffers(handle_of(fd))) return true;
+  DWORD error = GetLastError();
+  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
 }
 
 void close_descriptor(int fd) { _close(fd); }
@@ -235,6 +239,35 @@ File create_new_file(const std::string& path) {
   if (file == nullptr) _close(fd);
   return File(file);
 }
+
+// Windows has no unnamed files: a file of its own name in the directory, deleted by the
+// system when its last handle closes.
+File create_unnamed_temporary(const std::string& near) {
+  std::size_t slash = near.find_last_of("\\/");
+  std::string dir = slash == std::string::npos ? "." : near.substr(0, slash);
+  char system_dir[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof system_dir, system_dir);
+  for (const std::string& place : {dir, std::string(system_dir, length <= MAX_PATH ? length : 0)}) {
+    char name[MAX_PATH + 1];
+    if (place.empty() || GetTempFileNameA(place.c_str(), "lzh", 0, name) == 0) continue;
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      DeleteFileA(name);
+      continue;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(handle);
+      continue;
+    }
+    if (std::FILE* file = _fdopen(fd, "w+b")) return File(file);
+    _close(fd);
+  }
+  return File();
+}
+
+unsigned read_write_bits(std::FILE*) { return 0666; }
 
 // Windows files carry no POSIX permission bits: the new file has the directory's
 // inherited access, like the message had.
@@ -266,16 +299,11 @@ bool truncate_stream(std::FILE* file, std::uint64_t size) {
 }
 
 bool flush_to_disk(std::FILE* file) {
-  if (std::fflush(file) != 0) return false;
-  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  if (FlushFileBuffers(handle)) return true;
-  // A file system that cannot flush at all (some network redirectors) has taken the data
-  // all the same; a real I/O error still fails.
-  DWORD error = GetLastError();
-  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
+  return std::fflush(file) == 0 && host::sync_descriptor(_fileno(file));
 }
 
 bool flush_directory_of(std::string_view) { return true; }
+
+bool flush_directory_of_host(const std::string&) { return true; }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
-// locked_append.cpp - the lock taken on a shared file, and the take-back under it.
+// locked_append.cpp - the lock taken on a shared file, the append, and the take-back.
 #include "platform/locked_append.h"
 
 #include "platform/dos_file.h"
+#include "platform/text_file.h"
 
 #include "host.h"
 
@@ -15,24 +16,27 @@ constexpr int MAX_REOPENS = 100;
 
 }  // namespace
 
-bool LockedAppend::open(std::string_view dos_path) {
+bool LockedAppend::open(std::string_view dos_path, unsigned create_mode) {
   release();
   std::optional<std::string> path = file_path(dos_path);
   if (!path) return false;
   for (int attempt = 0; attempt < MAX_REOPENS; ++attempt) {
     bool created = false;
-    int fd = host::open_for_append(*path, created);
+    int fd = host::open_for_append(*path, created, create_mode);
     if (fd < 0) return false;
-    bool regular = false;
-    std::uint64_t size = 0;
-    if (!host::lock_exclusive(fd) || !host::regular_size(fd, regular, size)) {
+    // The wait for the lock changes nothing: a signal during it ends the run at once.
+    if (!host::lock_exclusive(fd)) {
       host::close_descriptor(fd);
       return false;
     }
+    hold_.emplace();
+    bool regular = false;
+    std::uint64_t size = 0;
     // Another run may have removed the file (taking back a file it created) or the BBS
     // replaced it while this one waited: what is locked must be what the name holds.
-    if (!host::still_named(fd, *path)) {
+    if (!host::regular_size(fd, regular, size) || !host::still_named(fd, *path)) {
       host::close_descriptor(fd);
+      hold_.reset();
       continue;
     }
     path_ = std::move(*path);
@@ -43,37 +47,68 @@ bool LockedAppend::open(std::string_view dos_path) {
     created_ = created && size == 0;
     regular_ = regular;
     old_size_ = regular ? size : 0;
+    started_ = covers_end_mark_ = held_byte_written_ = false;
+    held_byte_.reset();
+    appended_ = 0;
     return true;
   }
   return false;
 }
 
-int LockedAppend::last_byte() const {
-  unsigned char byte = 0;
-  if (fd_ < 0 || !regular_ || old_size_ == 0) return -1;
-  return host::read_byte_at(fd_, old_size_ - 1, byte) ? byte : -1;
+// Reads the file's last two bytes: whether a Ctrl-Z ends it, and whether its text ends
+// with a line end.
+bool LockedAppend::note_how_it_ends() {
+  std::string prefix;
+  if (regular_ && old_size_ > 0) {
+    unsigned char last = 0;
+    if (!host::read_byte_at(fd_, old_size_ - 1, last)) return false;
+    covers_end_mark_ = last == CTRL_Z;
+    std::uint64_t text_size = old_size_ - (covers_end_mark_ ? 1 : 0);
+    unsigned char text_end = '\n';
+    if (text_size > 0 && !host::read_byte_at(fd_, text_size - 1, text_end)) return false;
+    if (text_end != '\n') prefix = "\r\n";
+  }
+  started_ = true;
+  return prefix.empty() || append(prefix);
 }
 
-File LockedAppend::stream_from(std::uint64_t offset) const {
-  return File(fd_ < 0 ? nullptr : host::stream_at(fd_, offset, false));
+bool LockedAppend::append(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (bytes.empty()) return true;
+  if (!started_ && !note_how_it_ends()) return false;
+  if (covers_end_mark_ && !held_byte_) {
+    held_byte_ = bytes.front();
+    bytes.remove_prefix(1);
+  }
+  std::size_t written = 0;
+  bool ok = host::append_bytes(fd_, bytes.data(), bytes.size(), written);
+  appended_ += written;
+  return ok;
 }
 
-File LockedAppend::appending_stream() const {
-  return File(fd_ < 0 ? nullptr : host::stream_at(fd_, old_size_, true));
-}
-
-bool LockedAppend::restore_byte(std::uint64_t offset, unsigned char byte) const {
-  return fd_ >= 0 && regular_ && offset < old_size_ && host::write_byte_at(fd_, offset, byte);
+bool LockedAppend::finish() {
+  if (fd_ < 0) return false;
+  if (held_byte_) {
+    if (!host::write_byte_at(fd_, old_size_ - 1, static_cast<unsigned char>(*held_byte_)))
+      return false;
+    held_byte_written_ = true;
+  }
+  if (!regular_) return true;
+  return host::sync_descriptor(fd_) && (!created_ || flush_directory_of_host(path_));
 }
 
 void LockedAppend::take_back() {
   if (fd_ >= 0 && regular_) {
     bool regular = false;
     std::uint64_t size = 0;
-    if (created_) {
+    // Anything past old size + ours is another program's: the file then stays as it is.
+    bool only_ours = host::regular_size(fd_, regular, size) && size == old_size_ + appended_;
+    if (only_ours && created_) {
       if (host::still_named(fd_, path_)) remove_host_file(path_);
-    } else if (host::regular_size(fd_, regular, size) && size > old_size_) {
-      host::cut_to(fd_, old_size_);
+    } else if (only_ours) {
+      // Written within the old length first, so it needs no room the disk may lack.
+      if (held_byte_written_) host::write_byte_at(fd_, old_size_ - 1, CTRL_Z);
+      if (size > old_size_) host::cut_to(fd_, old_size_);
     }
   }
   release();
@@ -82,6 +117,7 @@ void LockedAppend::take_back() {
 void LockedAppend::release() {
   if (fd_ >= 0) host::close_descriptor(fd_);
   fd_ = -1;
+  hold_.reset();
 }
 
 }  // namespace platform

@@ -1,23 +1,34 @@
-// locked_append.h - appending to a file that other runs append to as well, and taking
-// the append back.
+// locked_append.h - appending to a file that other programs append to as well, and
+// taking the append back.
 //
-// The mail import file and lzhpack's expanded output are shared: several runs may
-// append to one file at once, and a run that fails must take back what it wrote and
-// nothing else. So the file is held under an exclusive advisory lock (flock on POSIX,
-// LockFileEx on Windows) from before its state is noted until the append is complete
-// or taken back; a run that finds the lock taken waits. A file that another run
-// removed or replaced while this one waited is opened afresh. The take-back never
-// makes a file longer: it cuts back only a file that has grown past its old length,
-// and removes only a file that this run created. A device (/dev/null) may be written,
-// but is never cut back or removed.
+// The mail import file and lzhpack's expanded output are shared: several runs may append
+// to one file at once, and so may BBS software that takes no lock. So:
+//
+//   - Our runs hold an exclusive advisory lock (flock on POSIX, LockFileEx on Windows)
+//     from before the file's state is noted until the append is complete or taken back;
+//     a run that finds the lock taken waits, and opens the name afresh when the file it
+//     locked was removed or replaced meanwhile (pathline renames a new text over it).
+//   - Every write is in append mode (O_APPEND, or an append at the end on Windows), one
+//     system call per piece: a program that appends without the lock is never written
+//     over, and never splits a piece of ours.
+//   - What is added always begins a line and is never hidden behind an end mark: a file
+//     whose text does not end with a line end gets CR LF first, and a last Ctrl-Z (the
+//     mark a DOS editor leaves) is written over by the first byte added. That byte goes
+//     in last, once the rest is in place, so a file that cannot grow keeps its mark.
+//   - From the moment the lock is held until it is released, the termination signals
+//     wait (termination.h): the file is never left half-changed by one.
+//   - The take-back never makes a file longer and never removes another program's bytes:
+//     it cuts back only a file that holds exactly what it held plus this run's bytes, and
+//     removes only a file this run created and nobody else wrote to. A device
+//     (/dev/null) may be written, but is never cut back or removed.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/termination.h"
 
 namespace platform {
 
@@ -29,10 +40,11 @@ class LockedAppend {
   // Releases the lock; takes nothing back.
   ~LockedAppend() { release(); }
 
-  // Opens the file `dos_path` names (file_path: links followed), creating it when
-  // absent, and waits for its lock. False when it cannot be opened (a directory, a FIFO,
-  // a failed lookup, no descriptor left); nothing is changed then.
-  bool open(std::string_view dos_path);
+  // Opens the file `dos_path` names (file_path: links followed), creating it when absent
+  // with the permission bits `create_mode` (less the umask), and waits for its lock.
+  // False when it cannot be opened (a directory, a FIFO, a failed lookup, no descriptor
+  // left); nothing is changed then.
+  bool open(std::string_view dos_path, unsigned create_mode = 0666);
 
   bool is_open() const { return fd_ >= 0; }
   // A regular file; otherwise a device, which is never cut back or removed.
@@ -40,35 +52,44 @@ class LockedAppend {
   bool created() const { return created_; }
   // The file's length when the lock was taken.
   std::uint64_t old_size() const { return old_size_; }
+  // The host path of the file that is locked.
+  const std::string& path() const { return path_; }
+  // The descriptor (for identity checks: same_file_as()).
+  int descriptor() const { return fd_; }
 
-  // The last byte the file held when the lock was taken; -1 when it was empty, is not a
-  // regular file, or the byte cannot be read.
-  int last_byte() const;
+  // Appends `bytes` after what the file held and what this run appended before, as
+  // described above (CR LF first where a line end is missing, the end mark written over
+  // by the first byte in finish()). Empty `bytes` change nothing. False when a write
+  // failed or was short (a full disk, the file-size limit); take_back() then.
+  bool append(std::string_view bytes);
 
-  // A stream for writing from `offset` on (old_size(), or less to write over the last
-  // bytes), owned by the caller. Closing it keeps the lock. Not open on failure.
-  File stream_from(std::uint64_t offset) const;
-  // The same for a stream whose every write goes to the file's end as it is then: a file
-  // that someone cuts short meanwhile gets no hole.
-  File appending_stream() const;
-
-  // Writes one byte at `offset`, within the old length (to restore a byte written over).
-  bool restore_byte(std::uint64_t offset, unsigned char byte) const;
+  // Completes the append: the byte held back for the end mark goes over it, and the
+  // file is forced to the disk (its directory too when this run created it). False on
+  // failure; take_back() then.
+  bool finish();
 
   // Puts the file back as it was when the lock was taken: removed when this run created
-  // it, else cut back to old_size() if it is longer. Then releases the lock. Close the
-  // stream from stream_from() first, so no buffered byte lands after the cut.
+  // it, else its end mark restored and cut back to old_size(); but left as it is when
+  // another program wrote to it meanwhile. Then releases the lock.
   void take_back();
 
-  // Releases the lock and closes the file.
+  // Releases the lock and closes the file; a signal noted meanwhile is obeyed here.
   void release();
 
  private:
+  bool note_how_it_ends();
+
   std::string path_;
   int fd_ = -1;
   bool created_ = false;
   bool regular_ = false;
   std::uint64_t old_size_ = 0;
+  bool started_ = false;              // the first byte has been asked for
+  bool covers_end_mark_ = false;      // the file's last byte is a Ctrl-Z we write over
+  std::optional<char> held_byte_;     // the byte that goes over the end mark in finish()
+  bool held_byte_written_ = false;
+  std::uint64_t appended_ = 0;        // bytes this run added at the end
+  std::optional<TerminationHold> hold_;
 };
 
 }  // namespace platform

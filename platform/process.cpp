@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/termination.h"
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,12 @@ void prepare_process(int failure_status) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#ifdef SIGPIPE
+  // Output for a person into a closed pipe then fails like any other write, and the
+  // run ends with its failure status instead of dying of the signal.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  install_termination_handlers();
 }
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 // instance) must not reach the screen either: an exception that leaves the run is caught
 // at the top, after the destructors on its way have taken back what was written, and
 // the run ends with the program's failure status; std::terminate, should it still be
-// called, ends the process at once with that status and prints nothing.
+// called, ends the process at once with that status and prints nothing. SIGPIPE is
+// ignored, so help text written into a closed pipe is a failed write; the termination
+// signals get the handlers of termination.h.
 #pragma once
 
 namespace platform {

@@ -76,6 +76,7 @@ std::size_t TextReader::read_after_end_mark(char* buf, std::size_t n) {
 }
 
 void TextWriter::write(std::string_view text) {
+  if (!text.empty()) at_line_start_ = text.back() == '\n';
   while (!text.empty()) {
     std::size_t line_end = text.find('\n');
     std::size_t plain = line_end == std::string_view::npos ? text.size() : line_end;
@@ -87,6 +88,7 @@ void TextWriter::write(std::string_view text) {
 }
 
 void TextWriter::write_binary(std::string_view bytes) {
+  if (!bytes.empty()) at_line_start_ = bytes.back() == '\n';
   if (!output_.write(bytes.data(), bytes.size())) error_ = true;
 }
 

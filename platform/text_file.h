@@ -59,6 +59,9 @@ class TextWriter {
   // Writes bytes as they are, with no translation.
   void write_binary(std::string_view bytes);
   bool ok() const { return !error_; }
+  // True when nothing has been written yet or the last character written was a '\n':
+  // what comes next begins a line.
+  bool at_line_start() const { return at_line_start_; }
 
   // Flushes the stream to where it lasts (a file: to the OS and then to the disk); false
   // on any failure so far.
@@ -67,6 +70,7 @@ class TextWriter {
  private:
   ByteOutput& output_;
   bool error_ = false;
+  bool at_line_start_ = true;
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// mail_append_test.cpp - the all-or-nothing append: end mark handling and taking back.
+// mail_append_test.cpp - the all-or-nothing append: line ends, end marks, taking back.
 #include "infoserver/mail_append.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +33,9 @@ TEST_P(Append, DeliversWholeOrPutsBack) {
   if (c.before) test_support::write_file(path, *c.before);
   {
     infoserver::MailAppend mail(path);
-    ASSERT_TRUE(mail.is_open());
-    mail.writer().write("SP X <Y\n/EX\n");
+    // Past one piece, so a dropped reply has reached the file and must be taken back.
+    if (!c.commit) mail.write(std::string(infoserver::REPLY_PIECE_SIZE, 'x'));
+    mail.write("SP X <Y\n/EX\n");
     if (c.commit) {
       EXPECT_TRUE(mail.commit());
     }
@@ -49,11 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"AppendsAfterOldText", "OLD\r\n", true, "OLD\r\nSP X <Y\r\n/EX\r\n"},
         AppendCase{"AppendsToAnEmptyFile", "", true, "SP X <Y\r\n/EX\r\n"},
         AppendCase{"TakesOffTheEndMark", "OLD\r\n\x1a", true, "OLD\r\nSP X <Y\r\n/EX\r\n"},
-        AppendCase{"OnlyOneEndMarkByte", "OLD\x1a\x1a", true, "OLD\x1aSP X <Y\r\n/EX\r\n"},
-        AppendCase{"EndMarkInsideIsKept", "A\x1a" "B", true, "A\x1a" "BSP X <Y\r\n/EX\r\n"},
+        AppendCase{"BeginsALine", "OLD", true, "OLD\r\nSP X <Y\r\n/EX\r\n"},
+        AppendCase{"BeginsALineAfterALoneCr", "OLD\r", true, "OLD\r\r\nSP X <Y\r\n/EX\r\n"},
+        AppendCase{"BeginsALineOverTheEndMark", "/EX\x1a", true, "/EX\r\nSP X <Y\r\n/EX\r\n"},
+        AppendCase{"OnlyOneEndMarkByte", "OLD\r\n\x1a\x1a", true,
+                   "OLD\r\n\x1a\r\nSP X <Y\r\n/EX\r\n"},
+        AppendCase{"EndMarkInsideIsKept", "A\x1a" "B\n", true, "A\x1a" "B\nSP X <Y\r\n/EX\r\n"},
         AppendCase{"DroppedRemovesWhatItCreated", std::nullopt, false, std::nullopt},
         AppendCase{"DroppedCutsBack", "OLD\r\n", false, "OLD\r\n"},
         AppendCase{"DroppedPutsTheEndMarkBack", "OLD\r\n\x1a", false, "OLD\r\n\x1a"},
+        AppendCase{"DroppedPutsTheEndMarkBackAfterALineEnd", "OLD\x1a", false, "OLD\x1a"},
         AppendCase{"DroppedLeavesAnEmptyFileEmpty", "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -61,13 +67,14 @@ TEST(MailAppendFile, CannotBeOpenedCreatesNothing) {
   TempDir dir;
   {
     infoserver::MailAppend mail(dir / "missing/MAIL.IN");
-    EXPECT_FALSE(mail.is_open());
+    mail.write("SP X <Y\n");
     EXPECT_FALSE(mail.commit());
   }
   std::filesystem::create_directory(dir.path() / "MAIL.IN");
   {
     infoserver::MailAppend mail(dir / "MAIL.IN");
-    EXPECT_FALSE(mail.is_open());
+    mail.write("SP X <Y\n");
+    EXPECT_FALSE(mail.commit());
   }
   EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"MAIL.IN"});
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "MAIL.IN"));
@@ -78,8 +85,8 @@ TEST(MailAppendFile, FoundInAnotherLetterCaseAndPutBack) {
   test_support::write_file(dir / "mail.in", "OLD\x1a");
   {
     infoserver::MailAppend mail(dir / "MAIL.IN");
-    ASSERT_TRUE(mail.is_open());
-    mail.writer().write("NEW\n");
+    mail.write(std::string(infoserver::REPLY_PIECE_SIZE, 'x'));
+    mail.write("NEW\n");
   }
   EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"mail.in"});
   EXPECT_EQ(read_file(dir / "mail.in"), "OLD\x1a");

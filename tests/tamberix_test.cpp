@@ -46,7 +46,7 @@ TEST_F(Tamberix, LaterRunsAppendAfterEarlierReplies) {
 
 TEST_F(Tamberix, InfoFileIsCopiedAsTextModeReadsIt) {
   // CR LF and LF line ends, a lone CR, high bytes, a line longer than any read piece,
-  // and a Ctrl-Z after which nothing counts.
+  // and a Ctrl-Z after which nothing counts, in mid-line: "/EX" still gets a line of its own.
   std::string long_line(600, 'x');
   test_support::write_file(dir / "INFO.005",
                            "dos\r\nunix\nlone\rcr\n\xe9t\xe9\r\n" + long_line + "\r\n"
@@ -54,7 +54,7 @@ TEST_F(Tamberix, InfoFileIsCopiedAsTextModeReadsIt) {
   write_request("/INFO 5\n");
   EXPECT_EQ(run_request(), 0);
   EXPECT_EQ(mail(), crlf(reply("005", "dos\nunix\nlone\rcr\n\xe9t\xe9\n" + long_line +
-                                          "\nno end")));
+                                          "\nno end\n")));
 }
 
 TEST_F(Tamberix, MessageWithLfLineEndsAndCtrlZ) {
