@@ -157,6 +157,9 @@ class ChildProcess {
   RunResult wait(int bound_ms = RUN_BOUND_MS);
   // Ends the program at once, as kill -9 does (TerminateProcess on Windows).
   void kill();
+  // Sends the program a signal (SIGTERM, SIGINT, ...), as a service manager or a sysop's
+  // Ctrl-C would; false where the host has no such signals (Windows) or it has ended.
+  bool send_signal(int signal);
 
  private:
   struct Native;

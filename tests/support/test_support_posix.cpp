@@ -128,6 +128,10 @@ ChildProcess::~ChildProcess() {
   if (native_->output_fd >= 0) close(native_->output_fd);
 }
 
+bool ChildProcess::send_signal(int signal) {
+  return !native_->reaped && ::kill(native_->pid, signal) == 0;
+}
+
 void ChildProcess::kill() {
   if (!native_->reaped) ::kill(native_->pid, SIGKILL);
 }

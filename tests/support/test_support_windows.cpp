@@ -137,6 +137,9 @@ ChildProcess::~ChildProcess() {
   }
 }
 
+// A console event cannot be sent to one child alone without a console of its own.
+bool ChildProcess::send_signal(int) { return false; }
+
 void ChildProcess::kill() {
   if (!native_->reaped) TerminateProcess(native_->process.get(), 137);
 }
