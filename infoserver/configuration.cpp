@@ -106,8 +106,11 @@ void read_configuration_lines(platform::TextReader& reader, ServerSettings& sett
 
 bool read_configuration(ServerSettings& settings, const ConfigurationObserver& observer) {
   bool absent = false;
-  platform::ByteInput file(platform::open_file(configuration_path(settings), "r", absent));
-  if (!file.is_open()) return absent;
+  const std::string path = configuration_path(settings);
+  platform::ByteInput file(platform::open_file(path, "r", absent));
+  // Only a configuration that is not there at all is no configuration: a directory or a
+  // FIFO of that name is one that cannot be read, and so is a name that cannot be looked up.
+  if (!file.is_open()) return absent && platform::exists(path) == false;
   platform::TextReader reader(file);
   read_configuration_lines(reader, settings, observer);
   return !reader.read_error();

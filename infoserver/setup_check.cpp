@@ -241,8 +241,9 @@ void check_configuration_file(Report& report, const ServerSettings& settings) {
     report.error("TAMBERIX.CFG " + in_quotes(path) +
                  " cannot be looked up: a run answers nothing");
   } else if (entry.kind != DiskEntry::file) {
-    state += ", but not a regular file: a run does not read it";
-    report.warning("TAMBERIX.CFG " + in_quotes(entry.host_path) + " is not a regular file");
+    state += ", but not a regular file: a run cannot read it and answers nothing";
+    report.error("TAMBERIX.CFG " + in_quotes(entry.host_path) +
+                 " is not a regular file: a run answers nothing");
   } else if (!entry.readable) {
     state += ", but it cannot be read: a run answers nothing";
     report.error("TAMBERIX.CFG " + in_quotes(entry.host_path) +
@@ -332,10 +333,17 @@ void check_info_files(Report& report, const ServerSettings& settings) {
     report.error("the info directory " + shown + " cannot be read" + every_request);
     return;
   }
+  DiskEntry mail = look_at(mail_import_path(settings));
   std::vector<std::string> usable;
   for (const std::string& number : numbers) {
     DiskEntry file = look_at(info_file_name(settings, number));
-    if (file.kind == DiskEntry::file && file.readable)
+    std::error_code error;
+    if (file.kind == DiskEntry::file && mail.kind == DiskEntry::file &&
+        fs::equivalent(file.host_path, mail.host_path, error))
+      report.error("the info file " + in_quotes(file.host_path) +
+                   " is the mail import file: a run never copies it into itself, and the "
+                   "reply to a request for " + number + " is not delivered");
+    else if (file.kind == DiskEntry::file && file.readable)
       usable.push_back(fs::path(file.host_path).filename().string());
     else
       report.warning("the info file " + in_quotes(file.host_path) +

@@ -81,6 +81,10 @@ bool copy_permissions(std::FILE* from, std::FILE* to);
 // spelling, a link, or the same name).
 bool same_file(std::FILE* file, std::string_view dos_path);
 
+// Whether anything (a file, a directory, a FIFO, a device) exists under the DOS path;
+// nullopt when that cannot be told (a directory on the way cannot be read).
+std::optional<bool> exists(std::string_view dos_path);
+
 // Size in bytes of an existing regular file; nullopt when there is none.
 std::optional<std::uint64_t> file_size(std::string_view dos_path);
 

@@ -218,6 +218,15 @@ int descriptor_of(std::FILE* file) { return fileno(file); }
 
 }  // namespace host
 
+std::optional<bool> exists(std::string_view dos_path) {
+  std::optional<std::string> path = file_path(dos_path);
+  if (!path) return std::nullopt;
+  struct stat st;
+  if (stat(path->c_str(), &st) == 0) return true;
+  if (is_absence(errno)) return false;
+  return std::nullopt;
+}
+
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   std::optional<std::string> path = host_path(dos_path);
   struct stat st;

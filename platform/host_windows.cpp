@@ -226,6 +226,14 @@ int descriptor_of(std::FILE* file) { return _fileno(file); }
 
 }  // namespace host
 
+std::optional<bool> exists(std::string_view dos_path) {
+  std::optional<std::string> path = host_path(dos_path);
+  if (!path) return std::nullopt;
+  if (GetFileAttributesA(path->c_str()) != NO_ATTRIBUTES) return true;
+  if (is_absence(GetLastError())) return false;
+  return std::nullopt;
+}
+
 std::optional<std::uint64_t> file_size(std::string_view dos_path) {
   auto data = regular_file_data(dos_path);
   if (!data) return std::nullopt;

@@ -196,7 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Configuration file \"<dir>BBS/TAMBERIX.CFG\": found as ", "tamberix.cfg",
                    "mail.in, writable", "info files       1: info.001",
                    "Result: a request to F6ZZZ would be answered"},
-                  {"error:"}}),
+                  {"error:"}},
+        CheckCase{"info_file_that_is_the_mail_import_file",
+                  [](const Bbs& b) { good_bbs(b, "VARN <dir>bbs/info/\nMAIL info.001\n"); },
+                  {"<dir>bbs/", "F6ZZZ"}, 1,
+                  {"error: the info file \"", "INFO.001\" is the mail import file: a run never "
+                   "copies it into itself, and the reply to a request for 001 is not delivered"}},
+        CheckCase{"configuration_that_is_a_directory",
+                  [](const Bbs& b) { b.directory("bbs/TAMBERIX.CFG"); }, {"<dir>bbs/", "F6ZZZ"}, 1,
+                  {"error: TAMBERIX.CFG \"", "\" is not a regular file: a run answers nothing"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetupCheckAccess, ReadOnlyMailDirectory) {

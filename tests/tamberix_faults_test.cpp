@@ -5,11 +5,20 @@
 // a peer, a dangling link, a descriptor or address-space limit, several runs at once.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -67,6 +76,49 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"TargetPutBack", "old\r\n\x1a", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- One file in two roles, a configuration that is not a file ---------------------------
+
+struct SameFileCase {
+  const char* name;
+  const char* configuration;   // TAMBERIX.CFG, when there is one
+  const char* link;            // MAIL.IN made a symbolic link to this, when given
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+
+class InfoFileIsTheMailFile : public Tamberix, public testing::WithParamInterface<SameFileCase> {};
+
+// Copied into itself, the info file would grow until the disk is full: that reply is not
+// delivered, and the file stays as it was.
+TEST_P(InfoFileIsTheMailFile, IsNeverCopiedIntoItself) {
+  const SameFileCase& c = GetParam();
+  const std::string info = crlf("Opening hours\n/EX\n");
+  test_support::write_file(dir / "INFO.001", info);
+  if (c.configuration) write_text("TAMBERIX.CFG", c.configuration);
+  if (c.link) {
+    std::error_code error;
+    std::filesystem::create_symlink(c.link, dir.path() / "MAIL.IN", error);
+    if (error) GTEST_SKIP() << "needs symbolic links";
+  }
+  write_request("/INFO 1\n");
+  EXPECT_EQ(run_request(), 255);
+  EXPECT_EQ(file("INFO.001"), info);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfoFileIsTheMailFile,
+    testing::Values(SameFileCase{"ByName", "MAIL INFO.001\n", nullptr},
+                    SameFileCase{"ByAnotherLetterCase", "MAIL info.001\n", nullptr},
+                    SameFileCase{"ByLink", nullptr, "INFO.001"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Tamberix, ConfigurationThatIsADirectoryAnswersNothing) {
+  std::filesystem::create_directory(dir.path() / "TAMBERIX.CFG");
+  write_request("/INFO 1\n");
+  EXPECT_EQ(run_request(), 255);
+  EXPECT_EQ(mail(), std::nullopt);
+}
+
 // ---- FIFOs: no open ever waits --------------------------------------------------------
 
 struct FifoCase {
@@ -100,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FifoCase{"MessageFile", "REQUEST.MSG", false, 0, std::nullopt},
         FifoCase{"MessageFileWithPeer", "REQUEST.MSG", true, 0, std::nullopt},
-        FifoCase{"ConfigurationFileCountsAsAbsent", "TAMBERIX.CFG", false, 0, crlf(no_info("001"))},
+        FifoCase{"ConfigurationFileCannotBeRead", "TAMBERIX.CFG", false, 255, std::nullopt},
         FifoCase{"InfoFileCountsAsAbsent", "INFO.001", false, 0, crlf(no_info("001"))},
         FifoCase{"InfoFileWithPeerCountsAsAbsent", "INFO.001", true, 0, crlf(no_info("001"))},
         FifoCase{"MailImportFile", "MAIL.IN", false, 255, std::nullopt},
@@ -246,5 +298,153 @@ TEST_P(ConcurrentRuns, NeverInterleaveOrTakeBackAnotherRunsReply) {
 
 INSTANTIATE_TEST_SUITE_P(OldFile, ConcurrentRuns, testing::Bool(),
                          [](const auto& info) { return info.param ? "Present" : "Absent"; });
+
+#ifndef _WIN32
+
+// ---- Termination signals: the file as before, or with the whole reply ---------------------
+
+// A reply of some megabytes, so that a run lasts long enough to be signalled in its middle;
+// it goes to the file in several pieces.
+std::string long_info_text() {
+  std::string body;
+  for (int i = 0; body.size() < 5'000'000; ++i)
+    body += "Line " + std::to_string(i) + " of the station's long info file.\n";
+  return body;
+}
+
+class TerminationSignal : public testing::TestWithParam<int> {};
+
+TEST_P(TerminationSignal, LeavesTheMailFileAsBeforeOrWithTheWholeReply) {
+  const int signal = GetParam();
+  const std::string body = long_info_text();
+  const std::string old_text = "SP X <Y\r\nOld\r\n/EX\r\n\x1a";
+  const std::string whole =
+      old_text.substr(0, old_text.size() - 1) + crlf(reply("001", body));
+  auto prepare = [&](const TempDir& dir) {
+    test_support::write_file(dir / "INFO.001", crlf(body));
+    test_support::write_file(dir / "REQUEST.MSG",
+                             crlf(REQUEST_HEADER + "/INFO 1\n" + ROUTING + "/EX\n"));
+    test_support::write_file(dir / "MAIL.IN", old_text);
+  };
+  std::chrono::steady_clock::duration run_time;
+  {
+    TempDir dir;
+    prepare(dir);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
+                                        dir.path().string())
+                  .exit_status,
+              0);
+    run_time = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(read_file(dir / "MAIL.IN"), whole);
+  }
+  constexpr int POINTS = 12;
+  int before = 0, after = 0;
+  test_support::NoLeakCheck no_leak_check;
+  for (int k = 0; k < POINTS; ++k) {
+    TempDir dir;
+    prepare(dir);
+    test_support::ChildProcess child(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
+                                     dir.path().string());
+    std::this_thread::sleep_for(run_time * k / (POINTS - 2));
+    child.send_signal(signal);
+    RunResult result = child.wait();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(result.signal == signal || result.exit_status == 0)
+        << "point " << k << ": status " << result.exit_status << ", signal " << result.signal;
+    std::optional<std::string> now = read_file(dir / "MAIL.IN");
+    ASSERT_TRUE(now == old_text || now == whole)
+        << "point " << k << ": " << (now ? now->size() : 0) << " bytes";
+    (now == old_text ? before : after)++;
+  }
+  // Points spread over the run meet it on both sides of its one change.
+  EXPECT_GT(before, 0);
+  EXPECT_GT(after, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                           return info.param == SIGTERM  ? "Term"
+                                  : info.param == SIGINT ? "Int"
+                                                         : "Hup";
+                         });
+
+// ---- Other writers ---------------------------------------------------------------------
+
+// BBS software that appends to the mail import file without taking the lock, line by
+// line, while a reply is written: every one of its lines is still there afterwards, and
+// the reply (under one piece) stands whole between two of them.
+TEST_F(Tamberix, AppenderWithoutTheLockIsNeverWrittenOver) {
+  std::string body;
+  for (int i = 0; body.size() < 600'000; ++i) body += "Info line " + std::to_string(i) + "\n";
+  write_text("INFO.001", body);
+  write_request("/INFO 1\n");
+  test_support::write_file(dir / "MAIL.IN", "");
+  // It appends until told to stop, then says how many lines it wrote.
+  test_support::ChildProcess other(
+      "/bin/sh",
+      {"-c", "i=0; while [ ! -e STOP ]; do printf 'Other %06d\\r\\n' $i >> MAIL.IN; "
+             "i=$((i+1)); done; echo $i > COUNT"},
+      dir.path().string());
+  constexpr int RUNS = 5;
+  for (int runs = 0; runs < RUNS; ++runs) EXPECT_EQ(run_request(), 0);
+  test_support::write_file(dir / "STOP", "");
+  ASSERT_EQ(other.wait().exit_status, 0);
+
+  std::string all = mail().value_or("");
+  const std::string one_reply = crlf(reply("001", body));
+  for (int runs = 0; runs < RUNS; ++runs) {
+    std::size_t at = all.find(one_reply);
+    ASSERT_NE(at, std::string::npos) << "reply " << runs << " is not whole";
+    all.erase(at, one_reply.size());
+  }
+  const int lines = std::stoi(file("COUNT").value_or("0"));
+  EXPECT_GT(lines, 0);
+  std::string others;
+  for (int i = 0; i < lines; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "Other %06d\r\n", i);
+    others += line;
+  }
+  EXPECT_EQ(all, others);
+}
+
+// A run that holds the lock (another tamberix, lzhpack D) is waited for; a signal during
+// the wait ends the run with nothing written.
+class HeldLock : public Tamberix, public testing::WithParamInterface<bool> {};
+
+TEST_P(HeldLock, IsWaitedForAndASignalDuringTheWaitWritesNothing) {
+  const bool signalled = GetParam();
+  write_request("/INFO 1\n");
+  const std::string old_text = "old\r\n";
+  test_support::write_file(dir / "MAIL.IN", old_text);
+  // Not inherited by the child, whose copy would hold the lock as well.
+  int fd = open((dir / "MAIL.IN").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  test_support::ChildProcess child(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
+                                   dir.path().string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(mail(), old_text);
+  if (signalled) {
+    EXPECT_TRUE(child.send_signal(SIGTERM));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  close(fd);   // releases the lock
+  RunResult result = child.wait();
+  if (signalled) {
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_EQ(mail(), old_text);
+  } else {
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(mail(), old_text + crlf(no_info("001")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldLock, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Signalled" : "Released"; });
+
+#endif
 
 }  // namespace

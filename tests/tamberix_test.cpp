@@ -187,11 +187,20 @@ TEST_F(Tamberix, NumberAboveNineHundredNinetyNineGetsNoInfo) {
   EXPECT_EQ(mail(), crlf(no_info("1000") + no_info("1000")));
 }
 
-TEST_F(Tamberix, MailImportFileEndingInCtrlZGetsTheReplyBeforeNoMark) {
-  test_support::write_file(dir / "MAIL.IN", "SB ALL <X\r\n/EX\r\n\x1a");
+// The reply begins a line of its own, and no end mark hides it.
+TEST_F(Tamberix, MailImportFileEndingsGetTheReplyOnALineOfItsOwn) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SB ALL <X\r\n/EX\r\n\x1a", "SB ALL <X\r\n/EX\r\n"},
+      {"SB ALL <X\r\n/EX\x1a", "SB ALL <X\r\n/EX\r\n"},   // as a DOS editor leaves it
+      {"SB ALL <X\r\n/EX", "SB ALL <X\r\n/EX\r\n"},
+      {"SB ALL <X\n/EX\n", "SB ALL <X\n/EX\n"},
+  };
   write_request("/INFO 9\n");
-  EXPECT_EQ(run_request(), 0);
-  EXPECT_EQ(mail(), "SB ALL <X\r\n/EX\r\n" + crlf(no_info("009")));
+  for (const auto& [before, kept] : cases) {
+    test_support::write_file(dir / "MAIL.IN", before);
+    EXPECT_EQ(run_request(), 0);
+    EXPECT_EQ(mail(), kept + crlf(no_info("009"))) << testing::PrintToString(before);
+  }
 }
 
 TEST_F(Tamberix, LowerCaseNamesOnDiskAreFound) {
