@@ -475,7 +475,8 @@ int run_setup_check(std::span<const std::string_view> args, std::FILE* out) {
                                " would be answered (" + counts + ")."
                          : "Result: no request would be answered as it should (" + counts +
                                ").");
-  std::fflush(out);
+  // A report that did not reach the person (a closed pipe, a full device) says nothing.
+  if (std::fflush(out) != 0 || std::ferror(out)) return CHECK_NOT_SHOWN;
   return answerable ? CHECK_ANSWERABLE : CHECK_NOT_ANSWERABLE;
 }
 

@@ -18,6 +18,8 @@ namespace infoserver {
 inline constexpr std::string_view CHECK_OPTION = "--check";
 inline constexpr int CHECK_ANSWERABLE = 0;
 inline constexpr int CHECK_NOT_ANSWERABLE = 1;
+// The report could not be written (a closed pipe, a full device).
+inline constexpr int CHECK_NOT_SHOWN = 255;
 
 // True for the command lines of the check: "--check" and then one or two arguments. Any
 // other command line is a run, even one whose message file is named "--check".
@@ -26,7 +28,8 @@ bool is_setup_check(std::span<const std::string_view> args);
 // Runs the check for `args` (a command line is_setup_check accepts), printing to `out`.
 // Returns CHECK_ANSWERABLE when a request could be answered: a callsign is set, a reply
 // can be appended to the mail import file and an info file can be read; otherwise
-// CHECK_NOT_ANSWERABLE, and the errors say why.
+// CHECK_NOT_ANSWERABLE, and the errors say why; CHECK_NOT_SHOWN when `out` did not take
+// the report.
 int run_setup_check(std::span<const std::string_view> args, std::FILE* out);
 
 }  // namespace infoserver

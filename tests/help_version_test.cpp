@@ -2,6 +2,12 @@
 // anywhere else, where they are ordinary arguments and the programs stay silent.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -63,6 +69,50 @@ INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion,
                                          Program{"pathline", PATHLINE_PATH, 255},
                                          Program{"lzhpack", LZHPACK_PATH, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+
+// Runs `program` with `args` and its standard output on `out` (which the call closes);
+// the wait status.
+int run_with_output_on(int out, const char* program, const std::vector<std::string>& args) {
+  std::vector<char*> argv = {const_cast<char*>(program)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out, STDOUT_FILENO);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  close(out);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// Output for a person that cannot be written (a pipe whose reader has gone, a full device)
+// ends the run with the program's failure status; SIGPIPE never kills it.
+TEST_P(HelpAndVersion, OutputThatCannotBeWrittenIsAFailure) {
+  const Program& program = GetParam();
+  const int failure = std::string(program.name) == "lzhpack" ? 1 : 255;
+  std::vector<std::vector<std::string>> runs = {{"--help"}, {"--version"}};
+  if (std::string(program.name) == "tamberix") runs.push_back({"--check", "/nonexistent/"});
+  for (const auto& args : runs) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]);   // nobody will ever read
+    int status = run_with_output_on(pipe_ends[1], program.path, args);
+    EXPECT_TRUE(WIFEXITED(status)) << args[0] << ": ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), failure) << args[0];
+
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0) continue;
+    status = run_with_output_on(full, program.path, args);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == failure) << args[0] << " > /dev/full";
+  }
+}
+
+#endif
 
 // Runs a program in `dir` the way the BBS does: it must print nothing.
 int silent_run(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
