@@ -6,9 +6,11 @@
 #include "infoserver/configuration.h"
 
 #include <array>
+#include <cerrno>
 
 #include "common/ascii.h"
 #include "platform/dos_file.h"
+#include "platform/failure_note.h"
 
 namespace infoserver {
 
@@ -110,9 +112,21 @@ bool read_configuration(ServerSettings& settings, const ConfigurationObserver& o
   platform::ByteInput file(platform::open_file(path, "r", absent));
   // Only a configuration that is not there at all is no configuration: a directory or a
   // FIFO of that name is one that cannot be read, and so is a name that cannot be looked up.
-  if (!file.is_open()) return absent && platform::exists(path) == false;
+  if (!file.is_open()) {
+    const int error = errno;
+    const std::optional<bool> there = platform::exists(path);
+    if (absent && there == false) return true;
+    platform::note_failure("TAMBERIX.CFG " + platform::quoted(path) +
+                               (absent && there ? " is not a regular file: nothing is answered"
+                                                : " cannot be read: nothing is answered"),
+                           absent ? 0 : error);
+    return false;
+  }
   platform::TextReader reader(file);
   read_configuration_lines(reader, settings, observer);
+  if (reader.read_error())
+    platform::note_failure("TAMBERIX.CFG " + platform::quoted(path) +
+                           " cannot be read to its end: nothing is answered", errno);
   return !reader.read_error();
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr platform::ProgramInfo TAMBERIX = {
     "tamberix",
-    R"(Usage: tamberix MESSAGE_FILE HOST_DIR CALLSIGN
+    R"(Usage: tamberix [-v] MESSAGE_FILE HOST_DIR CALLSIGN
        tamberix --check HOST_DIR [CALLSIGN]
        tamberix --help | --version
 
@@ -23,12 +23,14 @@ or 255 when a reply could not be delivered whole.
                                 and where it came from, the files as found on
                                 disk, and each likely mistake; exit status 0
                                 when a request could be answered, 1 otherwise
-  --help                        show this text
+  -v                            first: a failed run says why on standard error
+  -h, --help                    show this text
   --version                     show the version
 
 See tamberix(1).
 )",
     infoserver::EXIT_FAILED,
+    infoserver::CHECK_OPTION,
 };
 
 }  // namespace

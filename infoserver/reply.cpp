@@ -10,11 +10,13 @@
 #include "infoserver/reply.h"
 
 #include <array>
+#include <cerrno>
 #include <string>
 
 #include "common/message_lines.h"
 #include "infoserver/mail_append.h"
 #include "platform/dos_file.h"
+#include "platform/failure_note.h"
 
 namespace infoserver {
 
@@ -59,16 +61,31 @@ bool write_reply(const InfoRequest& request, std::string_view number) {
   bool body_written = false;
   if (has_info_file) {
     bool absent = false;
-    platform::File info_file = platform::open_file(info_file_name(settings, formatted), "r", absent);
+    const std::string info_name = info_file_name(settings, formatted);
+    platform::File info_file = platform::open_file(info_name, "r", absent);
     if (info_file.is_open()) {
       // Copied into itself, it would grow until the disk is full.
-      if (platform::same_file(info_file.get(), mail_path)) return false;
+      if (platform::same_file(info_file.get(), mail_path)) {
+        platform::note_failure("the info file " + platform::quoted(info_name) +
+                               " is the mail import file: the reply is not delivered");
+        return false;
+      }
       platform::ByteInput info(std::move(info_file));
       platform::TextReader text(info);
-      if (!copy_text(text, mail)) return false;
+      if (!copy_text(text, mail)) {
+        if (text.read_error())
+          platform::note_failure("the info file " + platform::quoted(info_name) +
+                                     " cannot be read to its end: the reply is not delivered",
+                                 errno);
+        return false;
+      }
       body_written = true;
     } else if (!absent) {
-      return false;   // there may be an info file: "no info" would be a false answer
+      // There may be an info file: "no info" would be a false answer.
+      platform::note_failure("the info file " + platform::quoted(info_name) +
+                                 " cannot be opened: the reply is not delivered",
+                             errno);
+      return false;
     }
   }
   if (!body_written) mail.write("Pas d'info " + formatted + "\n");

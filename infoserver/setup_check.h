@@ -13,9 +13,10 @@
 #include <span>
 #include <string_view>
 
+#include "infoserver/tamberix.h"
+
 namespace infoserver {
 
-inline constexpr std::string_view CHECK_OPTION = "--check";
 inline constexpr int CHECK_ANSWERABLE = 0;
 inline constexpr int CHECK_NOT_ANSWERABLE = 1;
 // The report could not be written (a closed pipe, a full device).

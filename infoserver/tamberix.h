@@ -15,6 +15,10 @@ namespace infoserver {
 inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 255;
 
+// The setup check's option; with other than one or two arguments after it, the run
+// answers with the check's usage line.
+inline constexpr std::string_view CHECK_OPTION = "--check";
+
 // One command line: `args` are the arguments after the program's name. Returns the exit
 // status: EXIT_DONE (also for a message that is no request, or no message file at all),
 // EXIT_FAILED when the configuration could not be read, a reply was not delivered or the

@@ -7,8 +7,8 @@ namespace {
 
 constexpr platform::ProgramInfo LZHPACK = {
     "lzhpack",
-    R"(Usage: lzhpack E TEXT_FILE COMPRESSED_FILE SKIP_COUNT [CRC_FLAG]
-       lzhpack D COMPRESSED_FILE OUTPUT_FILE [CRC_FLAG]
+    R"(Usage: lzhpack [-v] E TEXT_FILE COMPRESSED_FILE SKIP_COUNT [CRC_FLAG]
+       lzhpack [-v] D COMPRESSED_FILE OUTPUT_FILE [CRC_FLAG]
        lzhpack --help | --version
 
 Compresses and expands BBS messages in the LZSS-Huffman format that other
@@ -23,7 +23,8 @@ several times the CPU time (exact, the default, writes the format's own);
 any other value is refused. LZHPACK_THREADS=N (1 to 64) sets how many threads
 E searches with (default: one per processor, at most 8); the file is the same.
 
-  --help      show this text
+  -v          first: a failed run says why on standard error
+  -h, --help  show this text
   --version   show the version
 
 See lzhpack(1).

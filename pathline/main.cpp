@@ -7,7 +7,7 @@ namespace {
 
 constexpr platform::ProgramInfo PATHLINE = {
     "pathline",
-    R"(Usage: pathline MESSAGE_FILE
+    R"(Usage: pathline [-v] MESSAGE_FILE
        pathline --help | --version
 
 Rewrites a received message file of a packet-radio BBS in place: the routing
@@ -18,7 +18,8 @@ Further arguments are ignored. It prints nothing; exit status 0 when the file
 was rewritten, 255 when it was not (the message is then as it was) or when the
 backup could not be deleted.
 
-  --help      show this text
+  -v          first: a failed run says why on standard error
+  -h, --help  show this text
   --version   show the version
 
 See pathline(1).

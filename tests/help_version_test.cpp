@@ -25,6 +25,7 @@ struct Program {
   const char* name;
   const char* path;
   int lone_argument_status;   // a run with one ordinary argument, no such file
+  int failure_status;
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
@@ -56,18 +57,32 @@ TEST_P(HelpAndVersion, AsTheOnlyArgumentPrintToStandardOutput) {
   EXPECT_NE(version.output.find("MIT licence"), std::string::npos);
 }
 
-TEST_P(HelpAndVersion, OtherSpellingsAreOrdinaryArguments) {
-  for (const char* word : {"-h", "--HELP", "--help=1", "-V", "--versions", "help"}) {
-    test_support::RunResult result = run_program(GetParam().path, {word});
-    EXPECT_EQ(result.output, "") << word;
-    EXPECT_EQ(result.exit_status, GetParam().lone_argument_status) << word;
+TEST_P(HelpAndVersion, DashHIsHelp) {
+  const Program& program = GetParam();
+  EXPECT_EQ(run_for_a_person(program.path, "-h").output,
+            run_for_a_person(program.path, "--help").output);
+}
+
+// A first argument that begins with "-" and is none of the program's options: one line on
+// standard error that names it, and the failure status. A word without the dash is an
+// ordinary argument, and the run is silent.
+TEST_P(HelpAndVersion, UnknownOptionsAreAnswered) {
+  const Program& program = GetParam();
+  for (const char* word : {"--HELP", "--help=1", "-V", "--versions", "-x", "-", "--chek"}) {
+    test_support::RunResult result = run_for_a_person(program.path, word);
+    EXPECT_EQ(result.output, std::string(program.name) + ": unknown option " + word + "; see " +
+                                 program.name + " --help\n");
+    EXPECT_EQ(result.exit_status, program.failure_status) << word;
   }
+  test_support::RunResult result = run_program(program.path, {"help"});
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.exit_status, program.lone_argument_status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion,
-                         testing::Values(Program{"tamberix", TAMBERIX_PATH, 0},
-                                         Program{"pathline", PATHLINE_PATH, 255},
-                                         Program{"lzhpack", LZHPACK_PATH, 1}),
+                         testing::Values(Program{"tamberix", TAMBERIX_PATH, 0, 255},
+                                         Program{"pathline", PATHLINE_PATH, 255, 255},
+                                         Program{"lzhpack", LZHPACK_PATH, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
@@ -94,7 +109,7 @@ int run_with_output_on(int out, const char* program, const std::vector<std::stri
 // ends the run with the program's failure status; SIGPIPE never kills it.
 TEST_P(HelpAndVersion, OutputThatCannotBeWrittenIsAFailure) {
   const Program& program = GetParam();
-  const int failure = std::string(program.name) == "lzhpack" ? 1 : 255;
+  const int failure = program.failure_status;
   std::vector<std::vector<std::string>> runs = {{"--help"}, {"--version"}};
   if (std::string(program.name) == "tamberix") runs.push_back({"--check", "/nonexistent/"});
   for (const auto& args : runs) {
@@ -132,9 +147,14 @@ TEST(HelpAndVersionElsewhere, TamberixTakesThemAsAMessageFile) {
             crlf("SP F1ABC @F6AAA.FRA.EU <F6ZZZ\nRe:/INFO 001\nPas d'info 001\n/EX\n"));
   // No such message file: nothing to answer, as before.
   EXPECT_EQ(silent_run(TAMBERIX_PATH, {"--version", dir / ""}, dir), 0);
-  // "--check" with no or three further arguments is a run, not the check.
-  EXPECT_EQ(silent_run(TAMBERIX_PATH, {"--check"}, dir), 0);
-  EXPECT_EQ(silent_run(TAMBERIX_PATH, {"--check", dir / "", "F6ZZZ", "x"}, dir), 0);
+  // "--check" with no or three further arguments: its usage line, and the check failed.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--check"}, {"--check", dir / "", "F6ZZZ", "x"}}) {
+    test_support::RunResult result = run_program(TAMBERIX_PATH, args, dir.path().string());
+    std::erase(result.output, '\r');
+    EXPECT_EQ(result.output, "Usage: tamberix --check HOST_DIR [CALLSIGN]\n");
+    EXPECT_EQ(result.exit_status, 255);
+  }
   EXPECT_EQ(test_support::list_dir(dir.path()), (std::vector<std::string>{"--help", "MAIL.IN"}));
 }
 
