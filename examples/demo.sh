@@ -4,9 +4,13 @@
 # you see below is this script showing the files and exit statuses.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-cmake -S "$top" --preset release >/dev/null
-cmake --build "$top/build/release" --target tamberix pathline lzhpack >/dev/null
-bin="$top/build/release"
+# The programs alone, in a build folder of their own: no GoogleTest needed, and the
+# test build in build/release stays as it is.
+echo "== building tamberix, pathline and lzhpack in build/programs (a minute at most the first time)"
+cmake -S "$top" --preset programs >/dev/null
+(cd "$top" && cmake --build --preset programs)
+bin="$top/build/programs"
+echo
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
