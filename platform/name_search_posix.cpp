@@ -59,9 +59,6 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Errors that say a name does not exist, rather than that it could not be looked at.
-bool is_absence(int error) { return error == ENOENT || error == ENOTDIR; }
-
 std::string directory_name(const std::string& parent) { return parent.empty() ? "." : parent; }
 
 Directory* known(const struct stat& st) {
@@ -149,7 +146,8 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
   struct stat st;
   if (lstat((parent + std::string(name)).c_str(), &st) == 0) return std::string(name);
   if (stat(directory_name(parent).c_str(), &st) != 0) {
-    if (is_absence(errno)) return std::string();
+    // No such directory is no such name; one that cannot be looked at is a failure.
+    if (errno == ENOENT || errno == ENOTDIR) return std::string();
     return std::nullopt;
   }
   if (!S_ISDIR(st.st_mode)) return std::string();

@@ -186,12 +186,19 @@ TEST_F(Lookup, DirectoryThatCannotBeReadFailsTheLookupUntilItCanBe) {
 #ifdef _WIN32
   GTEST_SKIP() << "no descriptor limit on Windows";
 #else
+  const std::string in_other_case = dir / "MESSAGE-TEXT-0000.MSG", absent = dir / "MESSAGE-TEXT-9999.MSG";
+  const std::string as_written = dir / "Message-Text-0000.MSG";
+  std::optional<std::string> other_case_found, absent_found, as_written_found;
   {
+    // Nothing but the lookups here: the test's own checks may want a descriptor.
     NoDescriptorsLeft limit;
-    EXPECT_EQ(platform::host_path(dir / "MESSAGE-TEXT-0000.MSG"), std::nullopt);
-    EXPECT_EQ(platform::host_path(dir / "MESSAGE-TEXT-9999.MSG"), std::nullopt);
-    expect_found("Message-Text-0000.MSG");   // as written: nothing to read
+    other_case_found = platform::host_path(in_other_case);
+    absent_found = platform::host_path(absent);
+    as_written_found = platform::host_path(as_written);
   }
+  EXPECT_EQ(other_case_found, std::nullopt);
+  EXPECT_EQ(absent_found, std::nullopt);
+  EXPECT_EQ(as_written_found, as_written);   // as written: nothing to read
   expect_found("MESSAGE-TEXT-0000.MSG");
   expect_found("MESSAGE-TEXT-9999.MSG");
 #endif
