@@ -16,6 +16,16 @@ function(bbs_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
+# bbs_runtime_inside(TARGET): the C++ runtime linked into the program. A shared libstdc++
+# is mapped, relocated and initialised whole at every start (the BBS starts a program per
+# message): a run with it took 1.4 times as long and 0.7 to 1.4 MiB more resident memory,
+# a quarter of the budget on a small board, for the little of it a program uses.
+function(bbs_runtime_inside target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 # 64-bit file offsets on every target, the 32-bit ones (armhf) included, for all code
 # built here alike. Without them a 32-bit build can neither open nor measure a file of
 # 2 GiB or more, its seeks wrap at 4 GiB, and reading a directory fails as soon as the

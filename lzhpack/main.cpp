@@ -21,7 +21,8 @@ nothing; exit status 0 on success, 1 on every failure.
 LZHPACK_ENCODER=small makes E write smaller files in the same format, at
 several times the CPU time (exact, the default, writes the format's own);
 any other value is refused. LZHPACK_THREADS=N (1 to 64) sets how many threads
-E searches with (default: one per processor, at most 8); the file is the same.
+E searches with (default: one per processor it may use, at most 8); the file
+is the same.
 
   -v          first: a failed run says why on standard error
   -h, --help  show this text

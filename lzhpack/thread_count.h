@@ -1,9 +1,10 @@
 // thread_count.h - how many threads lzhpack E finds its matches on.
 //
 // LZHPACK_THREADS, when set, gives the number (1 to 64; 1 keeps all the work on one
-// thread). Otherwise E takes as many threads as the machine has processors, at most
-// DEFAULT_MAX_THREADS, except for a text below SMALL_TEXT bytes, which one thread codes
-// sooner than several can be started and fed. The output is the same for every number.
+// thread). Otherwise E takes one thread per processor the run may use (its affinity),
+// at most DEFAULT_MAX_THREADS, except for a text below SMALL_TEXT bytes, which one
+// thread codes sooner than several can be started and fed. The output is the same for
+// every number.
 #pragma once
 
 #include <cstdint>

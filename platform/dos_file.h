@@ -38,7 +38,18 @@ namespace platform {
 // Components that match nothing keep the letters as written. nullopt when a directory on
 // the way cannot be read: whether the name exists is then unknown, which is a failure,
 // never "no such file".
+//
+// A run looks each name up once and reads a directory at most once, however many names
+// it looks up there: the answers are kept for the process and follow every create,
+// rename and remove made through this layer. Not for use from several threads at once.
 std::optional<std::string> host_path(std::string_view dos_path);
+
+// Drops what the lookups remember: for a process that changes directories by other
+// means than this layer and looks again (a test playing several runs).
+void forget_lookups();
+
+// How many directories the lookups have read in this process (for the tests).
+std::uint64_t directory_reads();
 
 // The host path of the file a DOS path names: host_path, then every symbolic link of the
 // last component followed (a relative target read from the link's directory). For a

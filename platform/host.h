@@ -27,6 +27,21 @@ std::size_t kept_prefix_length(std::string_view dos_path);
 // nullopt when `parent` cannot be read (so whether there is one is unknown).
 std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name);
 
+// ---- What the lookups remember for the rest of the run ------------------------------
+
+enum class Change { created, removed };
+
+// Every create, rename and remove this process makes calls this once it is done (a
+// rename: `removed` for the old name, `created` for the new), so that no later lookup
+// answers from what the directory held before. (host_path.cpp; it calls
+// listings_follow.)
+void note_change(const std::string& path, Change change);
+// The host's own memory of its directories follows the change (spelling_on_disk's).
+void listings_follow(const std::string& path, Change change);
+void forget_listings();
+// How many directories spelling_on_disk has read in this process.
+std::uint64_t directory_reads();
+
 // The target of a symbolic link `path` (joined to the link's directory when relative), or
 // nullopt when `path` is not a link. Hosts without links have none.
 std::optional<std::string> link_target(const std::string& path);

@@ -7,7 +7,12 @@
 // to be created gets its name as written. A directory that cannot be read stops the
 // lookup with a failure: taking it for "no such name" would create a second file beside
 // the one the BBS reads, or answer "no info" for a file that is there.
+//
+// Each answer is kept, by the path looked up, until this process changes a name
+// (note_change): a message's name, looked up by every step of a run, costs one lookup.
 #include "platform/dos_file.h"
+
+#include <unordered_map>
 
 #include "host.h"
 
@@ -18,7 +23,34 @@ namespace {
 // Links of links are followed up to this depth, as the kernel does.
 constexpr int MAX_LINKS = 40;
 
+// The spelling on disk found for each path looked up (empty: none), this run.
+std::unordered_map<std::string, std::string> answers;
+
+std::optional<std::string> remembered_spelling(const std::string& parent, std::string_view name) {
+  std::string path = parent + std::string(name);
+  if (auto known = answers.find(path); known != answers.end()) return known->second;
+  std::optional<std::string> on_disk = host::spelling_on_disk(parent, name);
+  if (on_disk) answers.emplace(std::move(path), *on_disk);
+  return on_disk;
+}
+
 }  // namespace
+
+namespace host {
+
+void note_change(const std::string& path, Change change) {
+  answers.clear();
+  listings_follow(path, change);
+}
+
+}  // namespace host
+
+void forget_lookups() {
+  answers.clear();
+  host::forget_listings();
+}
+
+std::uint64_t directory_reads() { return host::directory_reads(); }
 
 std::optional<std::string> host_path(std::string_view dos_path) {
   std::size_t i = host::kept_prefix_length(dos_path);
@@ -35,7 +67,7 @@ std::optional<std::string> host_path(std::string_view dos_path) {
     std::string_view name = dos_path.substr(i, end - i);
     i = end;
     if (resolving && name != "." && name != "..") {
-      std::optional<std::string> on_disk = host::spelling_on_disk(result, name);
+      std::optional<std::string> on_disk = remembered_spelling(result, name);
       if (!on_disk) return std::nullopt;
       if (on_disk->empty()) {
         resolving = false;

@@ -1,13 +1,13 @@
 // host_posix.cpp - DOS path and file rules on a POSIX host.
 //
-// POSIX names are case-sensitive, so a component that does not exist as written is
-// looked for by scanning its directory for an entry equal to it ignoring ASCII case.
-// Renames use the kernel's no-replace flag, falling back to link + unlink where the file
-// system lacks it. Every open is non-blocking (a FIFO without a peer would otherwise
+// POSIX names are case-sensitive: a component that does not exist as written is looked
+// for ignoring ASCII case by name_search_posix.cpp, which every change of a name made
+// here is reported to (note_change). Renames use the kernel's no-replace flag, falling
+// back to link + unlink where the file system lacks it. Every open is non-blocking (a FIFO without a peer would otherwise
 // wait forever) and the type of what was opened is checked on the descriptor, not on the
 // name, before a byte moves; the flag is cleared again for the reads and writes.
-#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -26,18 +26,6 @@ namespace platform {
 
 namespace {
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool entry_exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -45,27 +33,6 @@ bool entry_exists(const std::string& path) {
 
 // Errors that say a name does not exist, rather than that it could not be looked at.
 bool is_absence(int error) { return error == ENOENT || error == ENOTDIR; }
-
-// The name on disk in `dir` for `name`, ignoring case; empty when there is none, nullopt
-// when the directory cannot be read.
-std::optional<std::string> find_in_directory(const std::string& dir, std::string_view name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) {
-    if (is_absence(errno)) return std::string();
-    return std::nullopt;
-  }
-  std::string best;
-  errno = 0;
-  while (dirent* entry = readdir(d)) {
-    std::string_view candidate(entry->d_name);
-    if (equal_ignoring_case(candidate, name) && (best.empty() || candidate < best))
-      best = candidate;
-  }
-  bool read_failed = errno != 0;
-  closedir(d);
-  if (read_failed) return std::nullopt;
-  return best;
-}
 
 bool is_regular_file(const std::string& path, struct stat& st) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -108,11 +75,6 @@ namespace host {
 
 std::size_t kept_prefix_length(std::string_view) { return 0; }
 
-std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
-  if (entry_exists(parent + std::string(name))) return std::string(name);
-  return find_in_directory(parent, name);
-}
-
 std::optional<std::string> link_target(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
@@ -134,6 +96,7 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) 
     absent = is_absence(errno);
     return nullptr;
   }
+  if (flags & O_CREAT) note_change(path, Change::created);
   bool input = std::string_view(mode) == "r";
   if (!acceptable(fd, input, absent) || !clear_nonblocking(fd)) {
     close(fd);
@@ -155,6 +118,7 @@ int open_for_append(const std::string& path, bool& created, unsigned create_mode
       if (fd < 0 && errno == EEXIST) continue;   // another run created it meanwhile
     }
     if (fd < 0) return -1;
+    if (created) note_change(path, Change::created);
     bool absent = false;
     if (!acceptable(fd, false, absent) || !clear_nonblocking(fd)) {
       close(fd);
@@ -237,6 +201,7 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path) {
 File create_new_file(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) return File();
+  host::note_change(path, host::Change::created);
   std::FILE* file = fdopen(fd, "w");
   if (file == nullptr) close(fd);
   return File(file);
@@ -283,7 +248,9 @@ bool copy_permissions(std::FILE* from, std::FILE* to) {
   return fchmod(fileno(to), st.st_mode & 07777) == 0 || errno == EPERM || errno == EOPNOTSUPP;
 }
 
-bool rename_host_file(const std::string& source, const std::string& target) {
+namespace {
+
+bool rename_unnoted(const std::string& source, const std::string& target) {
   if (!entry_exists(source) || entry_exists(target)) return false;
 #ifdef SYS_renameat2
   constexpr unsigned RENAME_NOREPLACE_FLAG = 1;
@@ -299,13 +266,27 @@ bool rename_host_file(const std::string& source, const std::string& target) {
     return std::rename(source.c_str(), target.c_str()) == 0;
   }
   if (unlink(source.c_str()) != 0) {
-    unlink(target.c_str());
+    // Taken back; a new link that cannot be removed stays under the new name.
+    if (unlink(target.c_str()) != 0) host::note_change(target, host::Change::created);
     return false;
   }
   return true;
 }
 
-bool remove_host_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+}  // namespace
+
+bool rename_host_file(const std::string& source, const std::string& target) {
+  if (!rename_unnoted(source, target)) return false;
+  host::note_change(source, host::Change::removed);
+  host::note_change(target, host::Change::created);
+  return true;
+}
+
+bool remove_host_file(const std::string& path) {
+  if (unlink(path.c_str()) != 0) return false;
+  host::note_change(path, host::Change::removed);
+  return true;
+}
 
 bool truncate_file(std::string_view dos_path, std::uint64_t size) {
   std::optional<std::string> path = host_path(dos_path);

@@ -11,6 +11,9 @@
 //     so text_file.cpp's translation yields the same bytes here as on every other host.
 //   - Locks are LockFileEx over the whole file; links are left to Windows, which
 //     resolves them when a file is opened.
+//   - A name in another letter case is found by the system itself (FindFirstFile), one
+//     name at a time, without reading the directory: nothing is kept of directories,
+//     and a change of a name only clears host_path.cpp's answers.
 //   - Durability is FlushFileBuffers on the stream's handle. Windows has no call that
 //     forces a directory's entries out on their own, so flush_directory_of does nothing.
 #include <windows.h>
@@ -124,6 +127,10 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
   return name_on_disk(parent + std::string(name));
 }
 
+void listings_follow(const std::string&, Change) {}
+void forget_listings() {}
+std::uint64_t directory_reads() { return 0; }
+
 // Windows resolves its own links (reparse points) when a file is opened.
 std::optional<std::string> link_target(const std::string&) { return std::nullopt; }
 
@@ -134,6 +141,7 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) 
     absent = errno == ENOENT;
     return nullptr;
   }
+  if (mode[0] != 'r') note_change(path, Change::created);
   if (!acceptable(_fileno(file), std::string_view(mode) == "r", absent)) {
     std::fclose(file);
     return nullptr;
@@ -154,6 +162,7 @@ int open_for_append(const std::string& path, bool& created, unsigned) {
       if (!created && GetLastError() == ERROR_FILE_EXISTS) continue;   // created meanwhile
     }
     if (handle == INVALID_HANDLE_VALUE) return -1;
+    if (created) note_change(path, Change::created);
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (fd < 0) {
       CloseHandle(handle);
@@ -243,6 +252,7 @@ std::optional<std::uint64_t> file_size(std::string_view dos_path) {
 File create_new_file(const std::string& path) {
   int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return File();
+  host::note_change(path, host::Change::created);
   std::FILE* file = _fdopen(fd, "wb");
   if (file == nullptr) _close(fd);
   return File(file);
@@ -286,10 +296,17 @@ bool rename_host_file(const std::string& source, const std::string& target) {
   // the same file to Windows); the target must not exist under any spelling.
   if (GetFileAttributesA(source.c_str()) == NO_ATTRIBUTES) return false;
   if (GetFileAttributesA(target.c_str()) != NO_ATTRIBUTES) return false;
-  return MoveFileExA(source.c_str(), target.c_str(), 0) != 0;
+  if (!MoveFileExA(source.c_str(), target.c_str(), 0)) return false;
+  host::note_change(source, host::Change::removed);
+  host::note_change(target, host::Change::created);
+  return true;
 }
 
-bool remove_host_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool remove_host_file(const std::string& path) {
+  if (!DeleteFileA(path.c_str())) return false;
+  host::note_change(path, host::Change::removed);
+  return true;
+}
 
 bool truncate_file(std::string_view dos_path, std::uint64_t size) {
   std::optional<std::string> path = host_path(dos_path);

@@ -5,8 +5,8 @@
 // a peer, a dangling link, a descriptor or address-space limit, several runs at once.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
 #include <csignal>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -207,11 +207,15 @@ TEST_F(Tamberix, AllocationThatFailsEndsQuietlyWith255) {
   write_text("INFO.031", "Thirty-one\n");
   write_request("/INFO 31\n");
   int failed = 0;
-  bool delivered = false;
+  bool delivered = false, mapped = false;
   for (unsigned long kib = 1024; kib < 64 * 1024 && !delivered; kib += 8) {
     std::filesystem::remove(dir.path() / "MAIL.IN");
     RunResult result = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
                                                  dir.path().string(), {{Limit::address_space, kib * 1024}});
+    // Below the size of the program and its loader the kernel ends the exec itself with
+    // SIGSEGV, before the program's first instruction; any later signal is the program's.
+    if (!mapped && result.signal == SIGSEGV) continue;
+    mapped = true;
     if (result.exit_status == NOT_STARTED) continue;
     ASSERT_EQ(result.signal, 0) << kib << " KiB";
     ASSERT_EQ(result.output, "") << kib << " KiB";
