@@ -14,6 +14,9 @@ target_compile_definitions(lzh_match_finder_test PRIVATE LZH_GOLDEN_DIR="${CMAKE
 bbs_add_test(lzh_stream_test SOURCES lzh_stream_test.cpp LIBS lzh_internals lzh_reference)
 target_compile_definitions(lzh_stream_test PRIVATE LZH_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden")
 bbs_add_test(lzh_small_encoder_test SOURCES lzh_small_encoder_test.cpp LIBS lzh_internals)
+bbs_add_test(lzh_memory_api_test SOURCES lzh_memory_api_test.cpp LIBS lzh_internals)
+bbs_add_test(lzh_c_test SOURCES lzh_c_test.cpp LIBS lzh_internals)
+target_compile_definitions(lzh_c_test PRIVATE LZH_TEST_VERSION="${PROJECT_VERSION}")
 
 # Not a test: makes a golden file from a text with the transcription (run by hand).
 add_executable(lzh_make_golden lzh_make_golden.cpp)
