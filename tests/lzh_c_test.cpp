@@ -173,8 +173,12 @@ TEST(CInterface, CutAndFlippedStreams) {
 }
 
 TEST(CInterface, AHugeLengthFieldIsRefusedAtOnce) {
+  // More than 480 bytes of text per byte of code is damage, whatever the capacity;
+  // a length that code could give but the capacity cannot hold is too large for it.
   const Bytes file = {0xFF, 0xFF, 0xFF, 0xFF, 0xC6, 0x00};
-  EXPECT_EQ(expanded(file, 0, 1 << 16).status, LZH_OUTPUT_TOO_SMALL);
+  EXPECT_EQ(expanded(file, 0, 1 << 16).status, LZH_DAMAGED);
+  EXPECT_EQ(expanded({0xC1, 0x03, 0x00, 0x00, 0xC6, 0x00}, 0, 1 << 16).status, LZH_DAMAGED);  // 961
+  EXPECT_EQ(expanded({0xC0, 0x03, 0x00, 0x00, 0xC6, 0x00}, 0, 900).status, LZH_OUTPUT_TOO_SMALL);  // 960
   std::uint32_t size = 0;
   EXPECT_EQ(lzh_expanded_size(file.data(), file.size(), 0, &size), LZH_OK);
   EXPECT_EQ(size, 0xFFFFFFFFu);

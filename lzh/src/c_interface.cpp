@@ -6,6 +6,7 @@
 #include <new>
 #include <span>
 
+#include "expand_checks.h"
 #include "huffman_model.h"
 #include "lzh/lzh.h"
 #include "memory_streams.h"
@@ -89,8 +90,8 @@ lzh_status lzh_expand(const void* in, size_t in_size, void* out, size_t out_capa
   if (out_size == nullptr || !usable(in, in_size) || !usable(out, out_capacity) || (flags & ~LZH_CRC) != 0)
     return LZH_BAD_ARGUMENT;
   const bool crc_mode = (flags & LZH_CRC) != 0;
-  const std::optional<std::uint32_t> size = lzh::expanded_size(bytes(in, in_size), crc_mode);
-  if (size && *size > out_capacity) return LZH_OUTPUT_TOO_SMALL;
+  if (const auto refused = lzh::refused_before_decoding(bytes(in, in_size), crc_mode, out_capacity))
+    return c_status(*refused);
   try {
     lzh::SessionPtr session = lzh::new_session();
     if (!session) return LZH_NO_MEMORY;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "expand_checks.h"
 #include "lzh/lzh.h"
 #include "memory_streams.h"
 
@@ -98,9 +99,7 @@ Status expand(std::span<const std::uint8_t> code, bool crc_mode, ByteSink& out) 
 Status expand(std::span<const std::uint8_t> code, bool crc_mode, std::vector<std::uint8_t>& out,
               std::size_t max_size) {
   out.clear();
-  // A length field over the cap needs no decoding to be refused.
-  const std::optional<std::uint32_t> size = expanded_size(code, crc_mode);
-  if (size && *size > max_size) return Status::output_too_small;
+  if (const std::optional<Status> refused = refused_before_decoding(code, crc_mode, max_size)) return *refused;
   VectorSink sink(out, max_size);
   const Status status = sink.status_of(expand(code, crc_mode, sink));
   if (status == Status::output_too_small) out.clear();

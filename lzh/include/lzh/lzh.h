@@ -154,7 +154,8 @@ LZH_API Status compress(std::span<const std::uint8_t> text, bool crc_mode, std::
 // Expands a whole compressed file into `out`, which it replaces. output_too_small, with
 // `out` left empty, when the length field asks for more than `max_size` bytes, and when
 // a crafted file's last match would run past it: so a damaged file never grows past the
-// cap. On damaged and crc_mismatch `out` holds what was expanded.
+// cap. damaged at once when the length field asks for more than 480 bytes per byte of
+// code (no code gives more). On damaged and crc_mismatch `out` holds what was expanded.
 LZH_API Status expand(std::span<const std::uint8_t> code, bool crc_mode, std::vector<std::uint8_t>& out,
                       std::size_t max_size = SIZE_MAX);
 // Expands a whole compressed file, appending the text to the sink (nothing of it is kept

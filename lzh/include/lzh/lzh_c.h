@@ -72,10 +72,11 @@ LZH_API lzh_status lzh_compress(const void *text, size_t text_size, void *out, s
  * from in + *in_used. Only LZH_CRC is a flag here. With LZH_CRC, bytes behind the stream
  * fail the check (the reader takes one byte past the code into the CRC): streams back to
  * back work without the CRC word only.
- * LZH_OUTPUT_TOO_SMALL when the text does not fit: at once when the length field asks for
- * more than out_capacity (see lzh_expanded_size), else as soon as a crafted stream's last
- * match runs past it; nothing is written past out_capacity. LZH_DAMAGED when the stream
- * ends before its CRC word, length field or code is whole. LZH_CRC_MISMATCH when the text
+ * LZH_DAMAGED when the stream ends before its CRC word, length field or code is whole
+ * (at once when the length field asks for more than 480 bytes per byte of code, which no
+ * code can give). LZH_OUTPUT_TOO_SMALL when the text does not fit: at once when the
+ * length field asks for more than out_capacity (see lzh_expanded_size), else as soon as
+ * a crafted stream's last match runs past it; nothing is written past out_capacity. LZH_CRC_MISMATCH when the text
  * was expanded whole but does not match its CRC word: out and *out_size then hold that
  * text, for the caller to judge; on other failures *out_size and *in_used are 0. */
 LZH_API lzh_status lzh_expand(const void *in, size_t in_size, void *out, size_t out_capacity,
