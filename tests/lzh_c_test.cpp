@@ -215,7 +215,7 @@ TEST(CInterface, StatusesAndNames) {
       {LZH_OK, "ok"}, {LZH_DAMAGED, "damaged"}, {LZH_CRC_MISMATCH, "crc_mismatch"},
       {LZH_OUTPUT_TOO_SMALL, "output_too_small"}, {LZH_TOO_LARGE, "too_large"},
       {LZH_NO_MEMORY, "no_memory"}, {LZH_BAD_ARGUMENT, "bad_argument"},
-      {static_cast<lzh_status>(-1), "unknown"}, {static_cast<lzh_status>(99), "unknown"}};
+      {static_cast<lzh_status>(7), "unknown"}};  // (C++ allows no value beyond 7 here)
   for (const auto& [status, name] : names) EXPECT_STREQ(lzh_status_name(status), name);
   EXPECT_STREQ(lzh_version(), LZH_TEST_VERSION);
 
