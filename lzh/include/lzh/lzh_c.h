@@ -13,11 +13,13 @@
  * library owns none of the caller's memory; the strings it returns are constants.
  *
  * What the CRC word catches, and what not: it is a CRC-16 over the length field and the
- * code, so it finds every error of up to 16 bits in a row and all but one in 65536 of the
- * rest. Without it nothing in the file is redundant: about half of all single-bit errors
- * still expand to LZH_OK, and to a wrong text; the rest give LZH_DAMAGED only when the code
- * runs out before the text is whole. The text itself is not covered, only its code: a
- * wrong text from a caller's own buffer before compressing is not seen. */
+ * code as the reader takes them. With it a single changed bit is always caught
+ * (LZH_CRC_MISMATCH, or LZH_DAMAGED when the code then runs out), and a file damaged at
+ * random passes about once in 65536. Without it nothing in the file is redundant: more
+ * than half of all single-bit errors still expand to LZH_OK, and to a wrong text (60 % of
+ * the bits of a 5 KB message's file, 79 % of a 500-byte one's); the rest give LZH_DAMAGED
+ * only when the code runs out before the text is whole. It guards the file, not the text:
+ * a text that was wrong before it was compressed comes back just as wrong. */
 #ifndef LZH_C_H
 #define LZH_C_H
 
