@@ -53,6 +53,8 @@ if(BBS_DEBIAN_ARCHITECTURE)
   # run. liblzh-dev is made too: its static library is of that architecture.
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BBS_DEBIAN_ARCHITECTURE})
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  # The shared library needs the C and C++ run-times, which dpkg-shlibdeps would name.
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6 (>= 2.29), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/compress-docs.cmake)
   # Static on purpose: lintian is told so, in the package itself.
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/static-lintian-overrides
@@ -122,15 +124,48 @@ word), and expands such a file onto the end of a text file.
 pathline rewrites a received message in place, folding its routing lines
 into the last of them and one wrapped Path: line.]=])
 
-# The codec library for other BBS software: the static library, its header, and the files
-# that find_package(lzh CONFIG) and pkg-config read (lzh/CMakeLists.txt).
-bbs_debian_package(dev liblzh-dev
-  "LZSS-Huffman codec of the packet-radio BBS message compressor" [=[The codec that lzhpack is built on, as a static C++20 library, for BBS
-software that compresses and expands forwarded messages in memory or through
-streams of its own. The files it writes are bit for bit those of lzhpack.
+# The codec library for other BBS software (lzh/CMakeLists.txt, python/CMakeLists.txt):
+# the shared library; its headers, static library, .so link and the files that
+# find_package(lzh CONFIG) and pkg-config read; and the Python module over it. The shlibs
+# file tells packages built against liblzh.so.1 which liblzh1 they need.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+bbs_debian_package(runtime liblzh1
+  "LZSS-Huffman codec of the packet-radio BBS message compressor" [=[The codec that lzhpack is built on, as a shared library for BBS software in
+C, C++ or any language that calls C, that compresses and expands forwarded
+messages itself. The files it writes are bit for bit those of lzhpack.
 
-This package holds the header lzh/lzh.h, the library liblzh.a, a CMake
-package (find_package(lzh CONFIG), target lzh::lzh) and a pkg-config file.]=])
+This package holds the library liblzh.so.1.]=])
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# The library cache is refreshed by dpkg's ldconfig trigger, as Debian wants; given scripts
+# of its own, CPack writes none that call ldconfig.
+set(bbs_liblzh1_control ${PROJECT_BINARY_DIR}/debian/liblzh1)
+foreach(control triggers postinst postrm)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/liblzh1.${control} ${bbs_liblzh1_control}/${control} COPYONLY)
+endforeach()
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${bbs_liblzh1_control}/triggers
+    ${bbs_liblzh1_control}/postinst ${bbs_liblzh1_control}/postrm)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+bbs_debian_package(dev liblzh-dev
+  "LZSS-Huffman codec of the packet-radio BBS message compressor (development)" [=[The codec that lzhpack is built on, for BBS software that compresses and
+expands forwarded messages in memory or through streams of its own. The files
+it writes are bit for bit those of lzhpack.
+
+This package holds the C header lzh/lzh_c.h, the C++20 header lzh/lzh.h, the
+static library liblzh.a, the link for the shared library, a CMake package
+(find_package(lzh CONFIG), targets lzh::lzh and lzh::lzh_static) and a
+pkg-config file.]=])
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "liblzh1 (= ${PROJECT_VERSION})")
+bbs_debian_package(python python3-lzh
+  "LZSS-Huffman codec of the packet-radio BBS message compressor (Python 3)" [=[The codec that lzhpack is built on, as the Python module lzh:
+lzh.compress(data, crc=False, small=False) and lzh.expand(data, crc=False)
+give the files lzhpack writes and reads, bit for bit, in memory.
+
+The module calls the shared library of liblzh1 through ctypes.]=])
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any, liblzh1 (= ${PROJECT_VERSION})")
 
 include(CPack)

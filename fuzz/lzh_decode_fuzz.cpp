@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (length <= OUTPUT_CAP - 60) std::abort();   // refused only past the cap
         break;
       case lzh::Status::too_large:
-        std::abort();   // an encoder's answer only
+      case lzh::Status::short_text:
+        std::abort();   // an encoder's answers only
+      case lzh::Status::no_memory:
+      case lzh::Status::output_too_small:
+        std::abort();   // the vector expand's answers only
     }
   }
   return 0;

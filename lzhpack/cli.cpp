@@ -69,7 +69,7 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
       {.encoder = encoder, .threads = encode_threads(thread_setting, text_size)});
   const bool closed = output.close();
   // A text cut short while it was read: the length field promises bytes the code lacks.
-  if (status == lzh::Status::ok && input.position() != *length) {
+  if (status == lzh::Status::short_text) {
     empty_output(*output_path);
     return EXIT_FAILED;
   }

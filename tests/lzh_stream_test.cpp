@@ -36,7 +36,8 @@ struct Expanded {
 };
 Expanded expanded(const Bytes& code, bool crc_mode) {
   Expanded e{Status::ok, {}};
-  e.status = lzh::expand(code, crc_mode, e.text);
+  lzh::VectorSink sink(e.text);  // the decoder itself, without the vector call's checks
+  e.status = lzh::expand(code, crc_mode, sink);
   return e;
 }
 

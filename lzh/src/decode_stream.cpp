@@ -41,8 +41,10 @@ inline void copy_match(std::uint8_t* to, unsigned distance, unsigned length) {
 
 }  // namespace
 
-Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc_mode) {
+Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc_mode,
+                     std::uint64_t* stream_size) {
   BufferedSource input(code, session.in_buffer);
+  const std::uint64_t header = crc_mode ? 6 : 4;
 
   std::uint16_t stored_crc = 0;
   if (crc_mode) {
@@ -58,9 +60,18 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
     if (c == END_OF_STREAM) return Status::damaged;
     text_size |= static_cast<std::uint32_t>(c) << (8 * i);
   }
-  if (text_size == 0) return Status::ok;
-
   session.model.huff_start();
+  if (text_size == 0) {
+    // Nothing to decode; only where the stream ends is looked for: behind the one
+    // literal that an encoder codes for the empty text, when its code is there whole.
+    if (stream_size != nullptr) {
+      HuffmanDecoder first(session.model, session.decode_table, crc, input, false);
+      first.decode_char();
+      *stream_size = header + (first.used_past_end() ? 0 : first.code_bytes());
+    }
+    return Status::ok;
+  }
+
   std::uint8_t* const text = session.output.data();
   std::fill(text, text + LOOKAHEAD_SIZE, std::uint8_t{0});
   std::fill(text + LOOKAHEAD_SIZE, text + WINDOW_SIZE, std::uint8_t{0x20});
@@ -97,6 +108,7 @@ Status decode_stream(Session& session, ByteSource& code, ByteSink& out, bool crc
   }
   if (next != block && !out.write(block, static_cast<std::size_t>(next - block))) return Status::write_failed;
   if (coder.used_past_end()) return Status::damaged;
+  if (stream_size != nullptr) *stream_size = header + coder.code_bytes();
   if (crc_mode && coder.crc() != stored_crc) return Status::crc_mismatch;
   return Status::ok;
 }

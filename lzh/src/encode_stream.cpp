@@ -99,13 +99,29 @@ void code_block(const FoundBlock& block, const MatchPipeline& pipeline, HuffmanE
   }
 }
 
-}  // namespace
+// Counts what the caller's source gives, from its latest restart on: a source that ends
+// before text_size bytes has made a file whose length field promises more than it holds.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(ByteSource& source) : source_(source) {}
+  std::size_t read(std::uint8_t* data, std::size_t n) override {
+    const std::size_t got = source_.read(data, n);
+    count += got;
+    return got;
+  }
+  bool restart() override {
+    if (!source_.restart()) return false;
+    count = 0;
+    return true;
+  }
+  std::uint64_t count = 0;
 
-Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size, ByteSink& out,
-                     bool crc_mode, const EncodeOptions& options) {
-  if (text_size > 0xFFFFFFFFu) return Status::too_large;
-  if (options.encoder == Encoder::small) return encode_small(session, text, text_size, out, crc_mode, options);
+ private:
+  ByteSource& source_;
+};
 
+Status encode_exact(Session& session, ByteSource& text, std::uint64_t text_size, ByteSink& out,
+                    bool crc_mode, const EncodeOptions& options) {
   std::uint16_t crc = 0;
   BufferedSink sink(out, session.out_buffer());
   BufferedSource input(text, session.in_buffer, text_size);
@@ -131,6 +147,18 @@ Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size
 
   if (coder.failed()) return Status::write_failed;
   return put_file_end(sink, crc, crc_mode);
+}
+
+}  // namespace
+
+Status encode_stream(Session& session, ByteSource& text, std::uint64_t text_size, ByteSink& out,
+                     bool crc_mode, const EncodeOptions& options) {
+  if (text_size > 0xFFFFFFFFu) return Status::too_large;
+  CountingSource counted(text);
+  const Status status = options.encoder == Encoder::small
+                            ? encode_small(session, counted, text_size, out, crc_mode, options)
+                            : encode_exact(session, counted, text_size, out, crc_mode, options);
+  return status == Status::ok && counted.count < text_size ? Status::short_text : status;
 }
 
 }  // namespace lzh

@@ -174,6 +174,9 @@ class HuffmanDecoder {
   // Some bit taken so far lay past the end of the input.
   bool used_past_end() const { return zero_fill_bits_ > static_cast<std::uint64_t>(in_bit_count_); }
 
+  // The bytes that hold the bits taken so far, the last one partly used.
+  std::uint64_t code_bytes() const { return static_cast<std::uint64_t>(consumed() + 7) / 8; }
+
   // What a reader that refills a byte at a time, whenever 8 bits or fewer wait, would
   // have taken from the input by now (it holds 9 to 16 bits at the start of each call),
   // and the CRC over the length field and those bytes.
