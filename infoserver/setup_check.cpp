@@ -144,6 +144,12 @@ class LineWatcher {
   LineWatcher(Report& report, Origins& origins) : report_(report), origins_(origins) {}
 
   void operator()(const ConfigurationLine& piece) {
+    if (piece.outcome == Outcome::byte_order_mark) {
+      report_.row("byte-order mark",
+                  "the file begins with a UTF-8 byte-order mark (EF BB BF): a run skips it, "
+                  "it is not part of line 1");
+      return;
+    }
     bool rest = continues_;
     if (!rest) ++number_;
     continues_ = !piece.text.ends_with('\n');
@@ -182,6 +188,7 @@ class LineWatcher {
           report_.warning(on_line + " is ignored: " + in_quotes(piece.word) +
                           " is not a keyword (PATH, VARN, MYCALL, MAIL, FILE)");
         return "ignored, " + in_quotes(piece.word) + " is not a keyword";
+      case Outcome::byte_order_mark:
       case Outcome::applied:
         break;
     }

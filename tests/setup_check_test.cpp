@@ -202,6 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"<dir>bbs/", "F6ZZZ"}, 1,
                   {"error: the info file \"", "INFO.001\" is the mail import file: a run never "
                    "copies it into itself, and the reply to a request for 001 is not delivered"}},
+        CheckCase{"byte_order_mark",
+                  [](const Bbs& b) { good_bbs(b); b.text("bbs/TAMBERIX.CFG", "\xEF\xBB\xBF"
+                                                         "MYCALL f6zzz\nPATH <dir>bbs/info/\n"); },
+                  {"<dir>bbs/"}, 0,
+                  {"byte-order mark  the file begins with a UTF-8 byte-order mark (EF BB BF): a "
+                   "run skips it, it is not part of line 1\n",
+                   "line 1           \"MYCALL f6zzz\": sets MYCALL"},
+                  {"error:", "warning:"}},
         CheckCase{"configuration_that_is_a_directory",
                   [](const Bbs& b) { b.directory("bbs/TAMBERIX.CFG"); }, {"<dir>bbs/", "F6ZZZ"}, 1,
                   {"error: TAMBERIX.CFG \"", "\" is not a regular file: a run answers nothing"}}),
