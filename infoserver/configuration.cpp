@@ -2,7 +2,9 @@
 //
 // Words are split on the C isspace set, not only spaces and tabs, so a stray CR left by
 // a damaged line end never becomes part of a value. A keyword without a value word is
-// ignored rather than given some earlier line's value.
+// ignored rather than given some earlier line's value. The byte-order mark is looked for
+// with a first read of its own length, so the first line still gets its full 79
+// characters after it.
 #include "infoserver/configuration.h"
 
 #include <array>
@@ -100,7 +102,20 @@ std::string configuration_path(const ServerSettings& settings) {
 void read_configuration_lines(platform::TextReader& reader, ServerSettings& settings,
                               const ConfigurationObserver& observer) {
   std::array<char, CONFIG_LINE_LENGTH + 1> line;
-  while (std::size_t n = reader.read_line(line.data(), CONFIG_LINE_LENGTH)) {
+  // The first read takes as many characters as the mark has. When they are not the mark,
+  // they begin the first line, which is read on to its full length.
+  std::size_t n = reader.read_line(line.data(), BYTE_ORDER_MARK.size());
+  if (std::string_view(line.data(), n) == BYTE_ORDER_MARK) {
+    ConfigurationLine mark;
+    mark.text = BYTE_ORDER_MARK;
+    mark.outcome = Outcome::byte_order_mark;
+    if (observer) observer(mark);
+    n = 0;
+  }
+  if (n == BYTE_ORDER_MARK.size() && line[n - 1] != '\n')
+    n += reader.read_line(line.data() + n, CONFIG_LINE_LENGTH - n);
+  if (n == 0) n = reader.read_line(line.data(), CONFIG_LINE_LENGTH);
+  for (; n != 0; n = reader.read_line(line.data(), CONFIG_LINE_LENGTH)) {
     ConfigurationLine made = apply_line(std::string_view(line.data(), n), settings);
     if (observer) observer(made);
   }

@@ -3,7 +3,9 @@
 // A text file of lines of words: a keyword (PATH, VARN, MYCALL, MAIL, FILE, in any
 // case) and its value; further words are ignored, and so is any line whose first word is
 // not a keyword, or a keyword with no value. Values are stored in upper case, cut to
-// their field; PATH and VARN always end with a backslash. The file is optional.
+// their field; PATH and VARN always end with a backslash. The file is optional. A UTF-8
+// byte-order mark at its very start (Windows editors write one) is skipped: it is not
+// part of the first line.
 //
 // The reading can tell an observer what it made of each line; the setup check
 // (setup_check.h) uses that to show a person the file exactly as a run reads it.
@@ -21,6 +23,7 @@ namespace infoserver {
 
 inline constexpr std::size_t CONFIG_LINE_LENGTH = 79;   // longer lines are read in pieces
 inline constexpr std::string_view CONFIG_FILE_NAME = "TAMBERIX.CFG";
+inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // What the reading made of one line as read (a piece of at most CONFIG_LINE_LENGTH
 // characters; the rest of a longer line comes as a line of its own).
@@ -30,6 +33,7 @@ struct ConfigurationLine {
     applied,         // a keyword and its value: the setting was replaced
     no_value,        // a keyword alone: ignored
     not_a_keyword,   // the first word is none of the keywords: ignored
+    byte_order_mark, // the mark before the first line (text): skipped, no line
   };
   std::string_view text;      // the line as read, its line end included
   Outcome outcome = Outcome::blank;

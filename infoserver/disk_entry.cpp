@@ -2,19 +2,28 @@
 //
 // Access is asked with access()/_access() rather than read from the permission bits:
 // the system answers for the user running the check, root included.
+//
+// User names are read from /etc/passwd itself, not through the C library's name service:
+// in a statically linked program that service loads the system's shared libraries,
+// which may not match (and a BBS user is a local user).
 #include "disk_entry.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "common/ascii.h"
 #include "platform/dos_file.h"
+#include "platform/text_file.h"
 
 namespace infoserver {
 
@@ -33,6 +42,23 @@ bool may_create_in(const std::string& dir) { return access(dir.c_str(), W_OK | X
 #endif
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+#ifndef _WIN32
+// The name /etc/passwd gives the user id; empty when it gives none.
+std::string user_name(uid_t id) {
+  std::ifstream passwd("/etc/passwd");
+  const std::string id_text = std::to_string(id);
+  for (std::string line; std::getline(passwd, line);) {
+    // name:password:uid:...
+    std::size_t first = line.find(':');
+    std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    std::size_t third = second == std::string::npos ? second : line.find(':', second + 1);
+    if (third != std::string::npos && line.compare(second + 1, third - second - 1, id_text) == 0)
+      return line.substr(0, first);
+  }
+  return "";
+}
+#endif
 
 }  // namespace
 
@@ -93,5 +119,41 @@ bool list_info_numbers(const std::string& host_dir, std::string_view stem,
   }
   return !ec;
 }
+
+bool has_cr_only_line_ends(const std::string& host_path) {
+  // Opened as a run opens it: never waiting on a FIFO put there meanwhile.
+  platform::File file = platform::open_host_file(host_path, "r");
+  if (!file.is_open()) return false;
+  bool carriage_return = false;
+  for (int c; (c = std::getc(file.get())) != EOF && c != platform::CTRL_Z;) {
+    if (c == '\n') return false;
+    carriage_return = carriage_return || c == '\r';
+  }
+  return carriage_return;
+}
+
+#ifdef _WIN32
+CheckingUser checking_user() {
+  CheckingUser user;
+  char name[257];
+  DWORD size = sizeof name;
+  if (GetUserNameA(name, &size)) user.name = name;
+  return user;
+}
+
+std::string owner_other_than_root(const std::string&) { return ""; }
+#else
+CheckingUser checking_user() {
+  const uid_t id = getuid();
+  return {user_name(id), id, id == 0};
+}
+
+std::string owner_other_than_root(const std::string& host_path) {
+  struct stat st;
+  if (stat(host_path.c_str(), &st) != 0 || st.st_uid == 0) return "";
+  std::string name = user_name(st.st_uid);
+  return name.empty() ? std::string("#").append(std::to_string(st.st_uid)) : name;
+}
+#endif
 
 }  // namespace infoserver

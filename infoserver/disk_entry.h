@@ -5,6 +5,7 @@
 // user running the check.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,5 +31,22 @@ std::string parent_directory(const std::string& host_path);
 // `stem`, a dot and three digits, in any letter case. False when it cannot be listed.
 bool list_info_numbers(const std::string& host_dir, std::string_view stem,
                        std::set<std::string>& numbers);
+
+// True when the text of the file at `host_path` (up to a Ctrl-Z end mark) holds a CR
+// and no LF: its lines end with CR alone, which text mode takes for no line end.
+bool has_cr_only_line_ends(const std::string& host_path);
+
+// The user the system answers the access questions for: the check's real user.
+struct CheckingUser {
+  std::string name;                  // empty when the user id has no name
+  std::optional<unsigned long> id;   // none where the system has no user ids (Windows)
+  bool is_root = false;
+};
+CheckingUser checking_user();
+
+// The user owning the entry at `host_path` when that is a user other than root: a
+// name, or "#" and the user id when it has none (as sudo -u takes it). Empty otherwise,
+// and where the system has no user ids.
+std::string owner_other_than_root(const std::string& host_path);
 
 }  // namespace infoserver

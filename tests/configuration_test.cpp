@@ -115,7 +115,22 @@ INSTANTIATE_TEST_SUITE_P(
                        "lost\n",
                    with([](Expected& e) { e.mail_name = "PIECE.IN"; })},
         ConfigCase{"DirectoryValueOfOneBackslash", "PATH \\\n",
-                   with([](Expected& e) { e.path_dir = "\\"; })}),
+                   with([](Expected& e) { e.path_dir = "\\"; })},
+        // A UTF-8 byte-order mark at the very start is skipped, and the first line still
+        // gets its 79 characters after it; anywhere else it is part of a word.
+        ConfigCase{"ByteOrderMarkBeforeTheFirstLine", "\xEF\xBB\xBFMYCALL f1abc\r\nFILE notes\r\n",
+                   with([](Expected& e) {
+                     e.mycall = "F1ABC";
+                     e.file_stem = "NOTES";
+                   })},
+        ConfigCase{"ByteOrderMarkTakesNoneOfTheFirstLinesLength",
+                   "\xEF\xBB\xBFMAIL" + std::string(65, ' ') + "abcdefghij\n",
+                   with([](Expected& e) { e.mail_name = "ABCDEFGHIJ"; })},
+        ConfigCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF", {}},
+        ConfigCase{"ByteOrderMarkElsewhereIsPartOfTheLine",
+                   "\xEF\xBB\xBF\xEF\xBB\xBFMAIL a.in\nFILE x\n\xEF\xBB\xBFMAIL b.in\n",
+                   with([](Expected& e) { e.file_stem = "X"; })},
+        ConfigCase{"PartOfAByteOrderMark", "\xEF\xBBMAIL a.in\nM\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigurationFile, MissingFileChangesNothing) {

@@ -2,8 +2,9 @@
 //
 // Each case builds a BBS directory in a temporary folder, runs the built program's check
 // on it, and looks for its exit status and for the lines that name the problem. "<dir>"
-// in a case stands for the temporary folder, with its closing separator. The check must
-// never change the disk.
+// in a case stands for the temporary folder, with its closing separator, and "<cwd>" for
+// the same folder as the current directory the check runs in. The check must never
+// change the disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,15 +37,19 @@ class Bbs {
   }
   void directory(const std::string& name) const { fs::create_directories(dir_.path() / name); }
   std::string expand(const std::string& text) const {
-    const std::string marker = "<dir>";
-    std::string expanded;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(marker, from)) != std::string::npos; from = at + marker.size())
-      expanded += text.substr(from, at - from) + (dir_ / "");
-    return expanded + text.substr(from);
+    return replaced(replaced(text, "<dir>", dir_ / ""), "<cwd>", dir_.path().string());
   }
 
  private:
+  static std::string replaced(const std::string& text, const std::string& marker,
+                              const std::string& by) {
+    std::string expanded;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(marker, from)) != std::string::npos; from = at + marker.size())
+      expanded += text.substr(from, at - from) + by;
+    return expanded + text.substr(from);
+  }
+
   const TempDir& dir_;
 };
 
@@ -83,7 +88,7 @@ class SetupCheck : public testing::TestWithParam<CheckCase> {};
 TEST_P(SetupCheck, NamesEachProblem) {
   const CheckCase& c = GetParam();
 #ifdef _WIN32
-  if (c.posix_only) GTEST_SKIP() << "a drive letter is a drive on Windows";
+  if (c.posix_only) GTEST_SKIP() << "the case is written for POSIX paths";
 #endif
   TempDir dir;
   Bbs bbs(dir);
@@ -115,8 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"line 1           \"MYCALL f6zzz\": sets MYCALL",
                    "callsign         \"F6ZZZ\"              from TAMBERIX.CFG line 1 (MYCALL)",
                    "mail file name   \"MAIL.IN\"            default",
+                   // Paths as written, each with what the disk holds for it.
+                   "info directory   \"<dir>bbs/info/\" from TAMBERIX.CFG line 2 (PATH)",
                    "host directory   \"<dir>bbs/\": found\n",
-                   "mail import file \"<dir>bbs/MAIL.IN\": absent: the first reply creates it",
+                   "mail import file \"<dir>bbs/MAIL.IN\": absent: the first reply creates "
+                   "MAIL.IN in \"<dir>bbs/\" (writable)\n",
+                   "info directory   \"<dir>bbs/info/\": found\n",
                    "info files       1: INFO.001",
                    "Result: a request to F6ZZZ would be answered (0 errors, 0 warnings)."},
                   {"error:", "warning:"}},
@@ -130,8 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                     b.text("bbs/TAMBERIX.CFG", "MYCALL F6ZZZ\nPATH C:\\BBS\\INFO\\\n");
                   },
                   {"<dir>bbs/"}, 1,
-                  {"warning: PATH \"C:\\BBS\\INFO\\\" begins with a drive letter",
-                   "error: the info directory \"C:\\BBS\\INFO\\\" does not exist" + NO_INFO},
+                  {"warning: TAMBERIX.CFG line 2: PATH \"C:\\BBS\\INFO\\\" begins with a drive "
+                   "letter",
+                   "error: TAMBERIX.CFG line 2: the info directory \"C:\\BBS\\INFO\\\" does not "
+                   "exist (looked up from <cwd>)" + NO_INFO},
                   {},
                   true},
         CheckCase{"path_longer_than_a_configuration_line",
@@ -142,8 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"<dir>bbs/"}, 1,
                   {"warning: TAMBERIX.CFG line 2 is longer than the 79 characters a run reads "
-                   "at a time (line end included)",
-                   "and the value before it is cut there", "error: the info directory"}},
+                   "at a time: its rest from character 80 on, \"dddd",
+                   "and the value before it is cut there",
+                   "error: TAMBERIX.CFG line 2: the info directory"}},
+        // Every line with characters past the 79 is warned of, also when its rest is
+        // ignored; a line of exactly 79 loses only its line end to the next read.
+        CheckCase{"lines_longer_than_a_configuration_line",
+                  [](const Bbs& b) {
+                    good_bbs(b, "MAIL " + std::string(74, 'm') + "\nFILE" +
+                                    std::string(75, ' ') + "x\n");
+                  },
+                  {"<dir>bbs/", "F6ZZZ"}, 0,
+                  {"warning: TAMBERIX.CFG line 4 is longer than the 79 characters a run reads at "
+                   "a time: its rest from character 80 on, \"x\", is read as a line of its own "
+                   "(ignored, \"x\" is not a keyword)"},
+                  {"line 3 is longer", "line 4 (rest) is ignored"}},
         CheckCase{"values_cut_to_their_fields",
                   [](const Bbs& b) { good_bbs(b, "MAIL MAILBOX.IMPORT\n"); },
                   {"<dir>bbs/", "F6ZZZ-10"}, 0,
@@ -168,13 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"<dir>bbs/"}, 1,
                   // PATH is upper-cased whole: the folder is found in any letter case.
-                  {"error: the info directory \"", "\" holds no info files "
-                   "(INFO.000 to INFO.999)" + NO_INFO}},
+                  {"error: TAMBERIX.CFG line 2: the info directory \"<dir>bbs/info/\" holds no "
+                   "info files (INFO.000 to INFO.999)" + NO_INFO}},
         CheckCase{"missing_bbs_directory", [](const Bbs&) {}, {"<dir>nothere/", "F6ZZZ"}, 1,
                   {"host directory   \"<dir>nothere/\": absent",
-                   // The directory as the host spells it (backslashes on Windows).
-                   "error: the directory \"", "nothere",
-                   "\" of the mail import file does not exist: no reply can be delivered"}},
+                   "error: the directory of the mail import file \"<dir>nothere/MAIL.IN\" does "
+                   "not exist: no reply can be delivered"}},
         CheckCase{"no_callsign", [](const Bbs& b) { b.text("bbs/INFO.000", "x\n"); },
                   {"<dir>bbs/"}, 1,
                   {"callsign         \"\"                   not set", "error: no callsign"}},
@@ -184,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     good_bbs(b, "VARN <dir>bbs/info/INFO.001\n");
                   },
                   {"<dir>bbs/", "F6ZZZ"}, 1,
-                  {"error: the mail import file's directory \"", "info/INFO.001",
+                  {"error: TAMBERIX.CFG line 3: the mail import file's directory \"",
+                   "info/INFO.001",
                    "\" is not a directory: no reply can be delivered"}},
         CheckCase{"names_in_lower_case_on_disk",
                   [](const Bbs& b) {
@@ -194,14 +218,55 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"<dir>BBS/"}, 0,
                   {"Configuration file \"<dir>BBS/TAMBERIX.CFG\": found as ", "tamberix.cfg",
-                   "mail.in, writable", "info files       1: info.001",
+                   "mail import file \"<dir>BBS/MAIL.IN\": found as ", "mail.in, writable",
+                   // As written, not upper-cased and with no backslash put after it.
+                   "info directory   \"<dir>bbs/info\": found\n", "info files       1: info.001",
                    "Result: a request to F6ZZZ would be answered"},
                   {"error:"}},
         CheckCase{"info_file_that_is_the_mail_import_file",
                   [](const Bbs& b) { good_bbs(b, "VARN <dir>bbs/info/\nMAIL info.001\n"); },
                   {"<dir>bbs/", "F6ZZZ"}, 1,
-                  {"error: the info file \"", "INFO.001\" is the mail import file: a run never "
-                   "copies it into itself, and the reply to a request for 001 is not delivered"}},
+                  {"error: TAMBERIX.CFG lines 2, 3 and 4: the info file INFO.001 in "
+                   "\"<dir>bbs/info/\" is the mail import file: a run never copies it into "
+                   "itself, and the reply to a request for 001 is not delivered"}},
+        CheckCase{"byte_order_mark",
+                  [](const Bbs& b) { good_bbs(b); b.text("bbs/TAMBERIX.CFG", "\xEF\xBB\xBF"
+                                                         "MYCALL f6zzz\nPATH <dir>bbs/info/\n"); },
+                  {"<dir>bbs/"}, 0,
+                  {"byte-order mark  the file begins with a UTF-8 byte-order mark (EF BB BF): a "
+                   "run skips it, it is not part of line 1\n",
+                   "line 1           \"MYCALL f6zzz\": sets MYCALL"},
+                  {"error:", "warning:"}},
+        // CR alone ends no line: the file is one line, of which MYCALL is the first word,
+        // and PATH is lost; the info file in the current directory gets no lines either.
+        CheckCase{"cr_only_line_ends",
+                  [](const Bbs& b) {
+                    good_bbs(b);
+                    b.text("bbs/TAMBERIX.CFG", "MYCALL f6zzz\rPATH <dir>bbs/info/\r");
+                    b.text("INFO.002", "one\rtwo\r\x1a\n");
+                  },
+                  {"<dir>bbs/"}, 0,
+                  {"line 1           \"MYCALL f6zzz^MPATH ",
+                   "warning: TAMBERIX.CFG has CR-only line ends: a run ends a line only at LF (CR "
+                   "LF or LF), so it reads the whole file as line 1",
+                   "info directory   \"\"                   default: the current directory",
+                   "warning: the info files in (the current directory) whose line ends are CR "
+                   "only: INFO.002; a reply carries such a text as it is"}},
+        // Where a relative path was looked up from, found or not.
+        CheckCase{"relative_paths",
+                  [](const Bbs& b) {
+                    b.text("bbs/TAMBERIX.CFG", "MYCALL F6ZZZ\nPATH bbs/info\nVARN bbs/mail\n");
+                    b.text("bbs/info/INFO.001", "x\n");
+                  },
+                  {"bbs/"}, 1,
+                  {"Configuration file \"bbs/TAMBERIX.CFG\": found (relative)",
+                   "info directory   \"bbs/info\": found (relative)",
+                   "error: TAMBERIX.CFG line 3: the directory of the mail import file "
+                   "\"bbs/mail/MAIL.IN\" does not exist (looked up from <cwd>)",
+                   "A relative path is looked up from the directory tamberix runs in, here "
+                   "<cwd>: the BBS must start it there."},
+                  {},
+                  true},
         CheckCase{"configuration_that_is_a_directory",
                   [](const Bbs& b) { b.directory("bbs/TAMBERIX.CFG"); }, {"<dir>bbs/", "F6ZZZ"}, 1,
                   {"error: TAMBERIX.CFG \"", "\" is not a regular file: a run answers nothing"}}),
@@ -226,6 +291,74 @@ TEST(SetupCheckAccess, ReadOnlyMailDirectory) {
                                "\" of the mail import file is not writable"),
             std::string::npos)
       << result.output;
+#endif
+}
+
+// The check names the user whose rights it judged with; as root, it tells how to check
+// as the BBS's own user, with the same arguments.
+TEST(SetupCheckUser, NamesTheUserItCheckedAs) {
+  TempDir dir;
+  Bbs bbs(dir);
+  good_bbs(bbs);
+  test_support::RunResult result =
+      test_support::run_program(TAMBERIX_PATH, {"--check", dir / "bbs/", "F6 ZZZ"});
+  EXPECT_NE(result.output.find("Checked as user "), std::string::npos) << result.output;
+#ifndef _WIN32
+  EXPECT_NE(result.output.find("(uid " + std::to_string(getuid()) + "): what can be read or "
+                               "written is told for this user.\n"),
+            std::string::npos)
+      << result.output;
+  if (getuid() == 0) {
+    // The temporary folder belongs to root: nobody's name to offer.
+    EXPECT_NE(result.output.find("Checked as root, who may read and write where the BBS's own "
+                                 "user may not: check as the user the BBS runs tamberix as "
+                                 "(USER below):\n  sudo -u USER tamberix --check " +
+                                 dir / "bbs/" + " 'F6 ZZZ'\n"),
+              std::string::npos)
+        << result.output;
+  } else {
+    EXPECT_EQ(result.output.find("sudo"), std::string::npos) << result.output;
+  }
+#endif
+}
+
+// What root is allowed is not what the BBS's user is: the same BBS, answered as root, is
+// not answerable for a user who may not write its directory.
+TEST(SetupCheckUser, AnotherUserMayNotWriteWhereRootMay) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX user ids";
+#else
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run the check as another user";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all);  // for a user id of its own
+  Bbs bbs(dir);
+  good_bbs(bbs);
+  ASSERT_EQ(test_support::run_program(TAMBERIX_PATH, {"--check", dir / "bbs/", "F6ZZZ"})
+                .exit_status,
+            0);
+  // The BBS directory belongs to a user with a name of its own: the command offers it.
+  ASSERT_EQ(chown((dir / "bbs").c_str(), 3999999, 3999999), 0);
+  test_support::RunResult root =
+      test_support::run_program(TAMBERIX_PATH, {"--check", dir / "bbs/", "F6ZZZ"});
+  EXPECT_NE(root.output.find("(#3999999 owns \"" + dir / "bbs/" + "\"):\n  sudo -u '#3999999' "
+                             "tamberix --check " + dir / "bbs/" + " F6ZZZ\n"),
+            std::string::npos)
+      << root.output;
+  ASSERT_EQ(chown((dir / "bbs").c_str(), 0, 0), 0);
+
+  test_support::RunResult other = test_support::run_program(
+      TAMBERIX_PATH, {"--check", dir / "bbs/", "F6ZZZ"}, "", {{test_support::Limit::unprivileged, 0}});
+  EXPECT_EQ(other.exit_status, 1) << other.output;
+  const std::string checked_as = "Checked as uid ";
+  std::size_t at = other.output.find(checked_as);
+  ASSERT_NE(at, std::string::npos) << other.output;
+  EXPECT_NE(std::stoul(other.output.substr(at + checked_as.size())), 0ul);
+  EXPECT_NE(other.output.find(" (a user id with no name): "), std::string::npos) << other.output;
+  EXPECT_NE(other.output.find("error: the directory \"" + dir / "bbs/" +
+                              "\" of the mail import file is not writable"),
+            std::string::npos)
+      << other.output;
+  EXPECT_EQ(other.output.find("sudo"), std::string::npos) << other.output;
 #endif
 }
 

@@ -112,9 +112,13 @@ class NoLeakCheck {
 // `processes` bounds the tasks (processes and threads) of the program's user at once.
 // Root is not held to that limit, so a child of root first takes a user id of its own,
 // one nothing else runs under: the program's files must then be open to others.
+// `unprivileged` bounds the program's rights alone: a child of root takes such a user id
+// of its own (with no name and no groups) and sets no limit; any other child runs as the
+// test's user.
 struct Limit {
-  enum Kind { file_size, open_files, address_space, processes } kind;
-  // bytes for file_size and address_space, descriptors for open_files, tasks for processes
+  enum Kind { file_size, open_files, address_space, processes, unprivileged } kind;
+  // bytes for file_size and address_space, descriptors for open_files, tasks for
+  // processes; unused for unprivileged
   unsigned long value;
 };
 bool limits_supported();

@@ -60,6 +60,7 @@ int resource_of(Limit::Kind kind) {
     case Limit::open_files: return RLIMIT_NOFILE;
     case Limit::address_space: return RLIMIT_AS;
     case Limit::processes: return RLIMIT_NPROC;
+    case Limit::unprivileged: return -1;
   }
   return -1;
 }
@@ -102,13 +103,15 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     signal(SIGPIPE, SIG_DFL);
     if (!work_dir.empty() && chdir(work_dir.c_str()) != 0) _exit(125);
     for (const Limit& limit : limits) {
-      if (limit.kind != Limit::processes || geteuid() != 0) continue;
+      bool own_user = limit.kind == Limit::processes || limit.kind == Limit::unprivileged;
+      if (!own_user || geteuid() != 0) continue;
       // A user id of this child's own (no other test's child shares it), which no
       // process of the system has.
       const auto own_id = static_cast<uid_t>(OWN_USER_IDS + static_cast<unsigned>(getpid()));
       if (setgroups(0, nullptr) != 0 || setgid(own_id) != 0 || setuid(own_id) != 0) _exit(126);
     }
     for (const Limit& limit : limits) {
+      if (limit.kind == Limit::unprivileged) continue;
       rlimit rl{limit.value, limit.value};
       if (setrlimit(resource_of(limit.kind), &rl) != 0) _exit(126);
     }
