@@ -33,7 +33,10 @@ std::optional<std::string> link_target(const std::string& path);
 
 // Opens a host path by the rules of open_file: never blocking, "r" only on a regular
 // file, never a directory or FIFO. `absent`: the failure was that no such file exists.
-std::FILE* open_stream(const std::string& path, const char* mode, bool& absent);
+// A mode that creates a missing file gives it the bits `create_mode` (less the umask);
+// `created` tells whether this open created it.
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
+                       unsigned create_mode, bool& created);
 
 // ---- A descriptor held for an exclusive append (locked_append.cpp) ---------------------
 

@@ -127,11 +127,17 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
 // Windows resolves its own links (reparse points) when a file is opened.
 std::optional<std::string> link_target(const std::string&) { return std::nullopt; }
 
-std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) {
+// Windows files keep no permission bits: `create_mode` has nothing to set.
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent, unsigned,
+                       bool& created) {
   absent = false;
+  created = std::string_view(mode) != "r" && std::string_view(mode) != "r+" &&
+            GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND;
   std::FILE* file = std::fopen(path.c_str(), (std::string(mode) + "b").c_str());
   if (file == nullptr) {
     absent = errno == ENOENT;
+    created = false;
     return nullptr;
   }
   if (!acceptable(_fileno(file), std::string_view(mode) == "r", absent)) {
