@@ -211,6 +211,9 @@ TEST(SharedOutput, TheEndIsTakenOnceTheLockIsHeld) {
 // While the test holds the lock, D waits and writes nothing; it appends once the lock is
 // given up. A termination signal during the wait ends it at once, with nothing written.
 TEST(SharedOutput, DWaitsForTheLockAndASignalEndsTheWait) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX signals";
+#else
   if (auto why = test_support::HeldLock::unusable()) GTEST_SKIP() << *why;
   TempDir dir;
   const std::string text = message_text(2000);
@@ -236,6 +239,7 @@ TEST(SharedOutput, DWaitsForTheLockAndASignalEndsTheWait) {
     EXPECT_EQ(expanded.exit_status, 0);
     EXPECT_EQ(read_file(dir / "out"), "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n" + text);
   }
+#endif
 }
 
 // A program that appends without the lock (as BBS software does), line by line, while D
