@@ -59,6 +59,9 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
 bool cut_to(int fd, std::uint64_t size);
 // Forces what was written on the descriptor to the disk.
 bool sync_descriptor(int fd);
+// Starts writing what was written on the descriptor to the disk, without waiting for it
+// (nothing where the host has no such call): a later sync_descriptor waits for less.
+void start_writeback(int fd);
 void close_descriptor(int fd);
 // The descriptor under an open stream.
 int descriptor_of(std::FILE* file);

@@ -223,6 +223,14 @@ bool cut_to(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t
 
 bool sync_descriptor(int fd) { return !sync_failed(fsync(fd)); }
 
+void start_writeback(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
 void close_descriptor(int fd) { close(fd); }
 
 int descriptor_of(std::FILE* file) { return fileno(file); }

@@ -220,6 +220,8 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
 
 // A file system that cannot flush at all (some network redirectors) has taken the data
 // all the same; a real I/O error still fails.
+void start_writeback(int) {}
+
 bool sync_descriptor(int fd) {
   if (FlushFileBuffers(handle_of(fd))) return true;
   DWORD error = GetLastError();
