@@ -69,10 +69,10 @@ File open_host_file(const std::string& host_path, const char* mode, unsigned cre
 File create_new_file(const std::string& host_path);
 
 // Creates a file for writing and reading back that no name refers to, in the directory
-// of the host path `near` where the system allows (the same file system, so copying it
+// of the host path `beside` where the system allows (the same file system, so copying it
 // there is cheap), else in the system's place for temporary files. It disappears when
 // closed, also when the run is killed. Not open on failure.
-File create_unnamed_temporary(const std::string& near);
+File create_unnamed_temporary(const std::string& beside);
 
 // The read and write permission bits of an open file (0666 where the host keeps none).
 unsigned read_write_bits(std::FILE* file);

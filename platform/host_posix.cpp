@@ -252,9 +252,9 @@ File create_new_file(const std::string& path) {
   return File(file);
 }
 
-File create_unnamed_temporary(const std::string& near) {
-  std::size_t slash = near.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : near.substr(0, slash);
+File create_unnamed_temporary(const std::string& beside) {
+  std::size_t slash = beside.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : beside.substr(0, slash);
   const char* system_dir = std::getenv("TMPDIR");
   for (const std::string& place : {dir, std::string(system_dir ? system_dir : "/tmp")}) {
     int fd = -1;

@@ -250,9 +250,9 @@ File create_new_file(const std::string& path) {
 
 // Windows has no unnamed files: a file of its own name in the directory, deleted by the
 // system when its last handle closes.
-File create_unnamed_temporary(const std::string& near) {
-  std::size_t slash = near.find_last_of("\\/");
-  std::string dir = slash == std::string::npos ? "." : near.substr(0, slash);
+File create_unnamed_temporary(const std::string& beside) {
+  std::size_t slash = beside.find_last_of("\\/");
+  std::string dir = slash == std::string::npos ? "." : beside.substr(0, slash);
   char system_dir[MAX_PATH + 1];
   DWORD length = GetTempPathA(sizeof system_dir, system_dir);
   for (const std::string& place : {dir, std::string(system_dir, length <= MAX_PATH ? length : 0)}) {

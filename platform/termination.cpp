@@ -31,9 +31,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 #ifdef _WIN32
 
 // The status a process killed by Ctrl-C has on Windows.
-constexpr UINT CONTROL_C_EXIT = 0xC000013A;
+constexpr UINT KILLED_BY_CONTROL_C = 0xC000013A;
 
-[[noreturn]] void end_of(int) { ExitProcess(CONTROL_C_EXIT); }
+[[noreturn]] void end_of(int) { ExitProcess(KILLED_BY_CONTROL_C); }
 
 // Runs on a thread of its own. Returning FALSE lets the default handler end the
 // process; while a hold lives, the thread waits for the program's own thread to end it

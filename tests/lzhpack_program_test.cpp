@@ -481,7 +481,7 @@ TEST(Lzhpack, FailedWritesEndWithStatusOne) {
   const std::string large_before = std::string(text.size(), 'o') + "\x1a";
   write_file(dir / "out", large_before);
   EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "",
-                    {{Limit::file_size, text.size() + text.size() / 2}}),
+                    {{Limit::file_size, static_cast<unsigned long>(text.size() * 3 / 2)}}),
             1);
   EXPECT_EQ(read_file(dir / "out"), large_before);
   EXPECT_FALSE(exists(dir / "new"));
