@@ -5,12 +5,13 @@
 //   - before the output is opened, nothing has been created; an output that names the
 //     input file itself is refused there, since opening it would destroy the input;
 //   - only a regular file is read, and no open waits (a FIFO is refused);
-//   - encoding: once the output is opened it exists, and a refused skip count, a text
-//     too long for the length field or one cut short while it is read leaves it empty;
-//   - decoding: the output is locked while the text is appended; a CRC mismatch or a
-//     damaged compressed file puts it back as it was (removed when this run created it,
-//     else cut back to its old length, so what it held before is never lost, and never
-//     made longer); a refused write keeps what was appended.
+//   - encoding: once the output is opened it exists, and every failure leaves it empty,
+//     a termination signal too (the run then ends of it);
+//   - decoding: the text is expanded and checked in a temporary file first, so a
+//     damaged file, a CRC mismatch, a full disk or a signal leaves the output as it
+//     was; only then is the output locked and the text appended in one go, and a
+//     failure of that append is taken back (platform/locked_append.h).
+// Both flush a finished output to the disk before they report success.
 #include "lzhpack/cli.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "thread_count.h"
 #include "platform/dos_file.h"
 #include "platform/locked_append.h"
+#include "platform/termination.h"
 
 namespace lzhpack {
 
@@ -41,39 +43,58 @@ void empty_output(const std::string& path) {
   platform::open_host_file(path, "w");   // opened for writing, and closed at once
 }
 
-int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
-           lzh::Encoder encoder, unsigned thread_setting) {
-  const bool crc_mode = crc_flag(args, ENCODE_ARG_COUNT);
-  // "wb" would empty the message before it is read.
-  if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
-  const std::optional<std::string> output_path = platform::file_path(args[2]);
-  if (!output_path) return EXIT_FAILED;
-  FileSink output(platform::open_host_file(*output_path, "w"));
-  if (!output.is_open()) return EXIT_FAILED;
-
+// Compresses the text after the skipped lines into `output`; false on every failure.
+bool encode_text(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
+                 lzh::Encoder encoder, unsigned thread_setting, FileSink& output) {
   const std::optional<unsigned> skip_count =
       args.size() > 3 ? read_skip_count(args[3]) : std::nullopt;
-  if (!skip_count) return EXIT_FAILED;
+  if (!skip_count) return false;
   // From here on nothing past this length is read, the skip included.
   const std::optional<std::uint64_t> length = input.length();
-  if (!length) return EXIT_FAILED;
-  // Fewer line ends than the count: refused like a count of 0, the output left empty.
+  if (!length) return false;
+  // Fewer line ends than the count: refused like a count of 0.
   const std::optional<std::uint64_t> skip_offset = input.skip_lines(*skip_count);
-  if (!skip_offset || *skip_offset > *length) return EXIT_FAILED;
+  if (!skip_offset || *skip_offset > *length) return false;
 
   // The text runs from skip_offset to the end; the codec refuses one of 2^32 bytes or
   // more before it writes anything.
   const std::uint64_t text_size = *length - *skip_offset;
   const lzh::Status status = lzh::encode_stream(
-      session, input, text_size, output, crc_mode,
+      session, input, text_size, output, crc_flag(args, ENCODE_ARG_COUNT),
       {.encoder = encoder, .threads = encode_threads(thread_setting, text_size)});
-  const bool closed = output.close();
-  // A text cut short while it was read: the length field promises bytes the code lacks.
-  if (status == lzh::Status::short_text) {
+  // A text cut short while it was read (short_text) would leave the length field
+  // promising bytes the code lacks.
+  return status == lzh::Status::ok;
+}
+
+int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
+           lzh::Encoder encoder, unsigned thread_setting) {
+  // "wb" would empty the message before it is read.
+  if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
+  const std::optional<std::string> output_path = platform::file_path(args[2]);
+  if (!output_path) return EXIT_FAILED;
+
+  // From the opening of the output to the end of the run, a termination signal only
+  // stops the work (the streams refuse to go on); the output is emptied, and the run
+  // ends of the signal when this hold does, after the output is closed.
+  platform::TerminationHold hold;
+  bool created = false;
+  // The compressed file lets nobody read more than the text did.
+  FileSink output(platform::open_host_file(*output_path, "w", platform::read_write_bits(input.stream()),
+                                           created));
+  if (!output.is_open()) return EXIT_FAILED;
+  const bool done = encode_text(args, input, session, encoder, thread_setting, output) &&
+                    !platform::termination_requested() && output.sync() &&
+                    (!created || platform::flush_directory_of_host(*output_path));
+  if (!done) {
+    output.discard();
+    return EXIT_FAILED;
+  }
+  if (!output.close()) {
     empty_output(*output_path);
     return EXIT_FAILED;
   }
-  return status == lzh::Status::ok && closed ? EXIT_DONE : EXIT_FAILED;
+  return EXIT_DONE;
 }
 
 // Appends the expanded text, from the start of `text`, to the locked output; false when

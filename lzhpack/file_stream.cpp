@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos_file.h"
+#include "platform/termination.h"
 
 namespace lzhpack {
 
@@ -48,7 +49,7 @@ std::optional<std::uint64_t> FileSource::length() {
 }
 
 std::size_t FileSource::fetch(std::uint8_t* data, std::size_t n) {
-  if (!file_.is_open()) return 0;
+  if (!file_.is_open() || platform::termination_requested()) return 0;
   if (limit_) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, *limit_ - std::min(*limit_, fetched_)));
   std::size_t got = n != 0 ? std::fread(data, 1, n, file_.get()) : 0;
   fetched_ += got;
@@ -122,6 +123,7 @@ bool FileSink::flush_buffer() {
 }
 
 bool FileSink::write(const std::uint8_t* data, std::size_t n) {
+  if (platform::termination_requested()) failed_ = true;
   if (failed_ || !file_.is_open()) return false;
   if (n <= buf_.size() - len_) {
     std::memcpy(buf_.data() + len_, data, n);
@@ -143,17 +145,25 @@ bool FileSink::rewrite_start(const std::uint8_t* data, std::size_t n) {
   return !failed_;
 }
 
-bool FileSink::restart() {
-  if (failed_ || !file_.is_open()) return false;
-  len_ = 0;
-  return seek_to(file_.get(), 0, SEEK_SET) == 0 && platform::truncate_stream(file_.get(), 0);
-}
+bool FileSink::restart() { return !failed_ && discard(); }
 
 bool FileSink::flush() {
   if (!file_.is_open()) return !failed_;
   flush_buffer();
   if (std::fflush(file_.get()) != 0) failed_ = true;
   return !failed_;
+}
+
+bool FileSink::sync() {
+  if (!flush() || !file_.is_open()) return false;
+  if (!platform::flush_to_disk(file_.get())) failed_ = true;
+  return !failed_;
+}
+
+bool FileSink::discard() {
+  len_ = 0;
+  return file_.is_open() && seek_to(file_.get(), 0, SEEK_SET) == 0 &&
+         platform::truncate_stream(file_.get(), 0);
 }
 
 bool FileSink::close() {

@@ -7,6 +7,10 @@
 // makes costs a memcpy, not a library call. The sink
 // remembers the first failure: once a write has been refused, everything after it is
 // refused too, and close() reports it (a failed flush or close is a failed write).
+//
+// Once a termination signal has been noted (platform/termination.h: it arrives while
+// the run holds it off), the source reads nothing more and the sink refuses every
+// write, so the codec stops at its next block and the run can undo its output.
 #pragma once
 
 #include <cstddef>
@@ -83,6 +87,11 @@ class FileSink final : public lzh::ByteSink {
   // Writes out what is buffered, and flushes the stream; false when this or any earlier
   // write failed. The file stays open.
   bool flush();
+  // flush(), then forces the file's data to the disk.
+  bool sync();
+  // Drops what is buffered and empties the file, also after a failure; false for a file
+  // that cannot be cut (a device).
+  bool discard();
   // Flushes and closes the file; false when this or any earlier write failed.
   bool close();
 

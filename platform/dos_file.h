@@ -69,6 +69,11 @@ File open_file(std::string_view dos_path, const char* mode, bool& absent);
 // Opens a path that is already a host path (from host_path or file_path), with no lookup,
 // by the same rules as open_file.
 File open_host_file(const std::string& host_path, const char* mode);
+// The same; a missing file that the mode creates gets the permission bits `create_mode`
+// (less the umask, and where the host keeps such bits), and `created` tells whether this
+// open created it.
+File open_host_file(const std::string& host_path, const char* mode, unsigned create_mode,
+                    bool& created);
 
 // Creates a new file under exactly this host path, for writing, readable and writable by
 // its owner only; fails when anything of that name exists (it is never touched).

@@ -48,7 +48,10 @@ std::optional<std::string> link_target(const std::string& path);
 
 // Opens a host path by the rules of open_file: never blocking, "r" only on a regular
 // file, never a directory or FIFO. `absent`: the failure was that no such file exists.
-std::FILE* open_stream(const std::string& path, const char* mode, bool& absent);
+// A mode that creates a missing file gives it the bits `create_mode` (less the umask);
+// `created` tells whether this open created it.
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
+                       unsigned create_mode, bool& created);
 
 // ---- A descriptor held for an exclusive append (locked_append.cpp) ---------------------
 
@@ -71,6 +74,9 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
 bool cut_to(int fd, std::uint64_t size);
 // Forces what was written on the descriptor to the disk.
 bool sync_descriptor(int fd);
+// Starts writing what was written on the descriptor to the disk, without waiting for it
+// (nothing where the host has no such call): a later sync_descriptor waits for less.
+void start_writeback(int fd);
 void close_descriptor(int fd);
 // The descriptor under an open stream.
 int descriptor_of(std::FILE* file);

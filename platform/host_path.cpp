@@ -100,12 +100,19 @@ File open_file(std::string_view dos_path, const char* mode) {
 File open_file(std::string_view dos_path, const char* mode, bool& absent) {
   absent = false;
   std::optional<std::string> path = file_path(dos_path);
-  return File(path ? host::open_stream(*path, mode, absent) : nullptr);
+  bool created = false;
+  return File(path ? host::open_stream(*path, mode, absent, 0666, created) : nullptr);
 }
 
 File open_host_file(const std::string& path, const char* mode) {
+  bool created = false;
+  return open_host_file(path, mode, 0666, created);
+}
+
+File open_host_file(const std::string& path, const char* mode, unsigned create_mode,
+                    bool& created) {
   bool absent = false;
-  return File(host::open_stream(path, mode, absent));
+  return File(host::open_stream(path, mode, absent, create_mode, created));
 }
 
 bool same_file(std::FILE* file, std::string_view dos_path) {

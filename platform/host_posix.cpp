@@ -87,11 +87,22 @@ std::optional<std::string> link_target(const std::string& path) {
   return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
 }
 
-std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) {
-  absent = false;
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
+                       unsigned create_mode, bool& created) {
+  absent = created = false;
   int flags = open_flags(mode);
   if (flags < 0) return nullptr;
-  int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // Created only where nothing is: then this run knows the file is its own. Another
+  // process may create or remove it in between; a missing directory ends the tries.
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    fd = open(path.c_str(), flags & ~O_CREAT);
+    if (fd >= 0 || errno != ENOENT || (flags & O_CREAT) == 0) break;
+    fd = open(path.c_str(), flags | O_EXCL, static_cast<mode_t>(create_mode & 0666));
+    created = fd >= 0;
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     absent = is_absence(errno);
     return nullptr;
@@ -175,6 +186,14 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
 bool cut_to(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
 bool sync_descriptor(int fd) { return !sync_failed(fsync(fd)); }
+
+void start_writeback(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
 
 void close_descriptor(int fd) { close(fd); }
 

@@ -134,11 +134,17 @@ std::uint64_t directory_reads() { return 0; }
 // Windows resolves its own links (reparse points) when a file is opened.
 std::optional<std::string> link_target(const std::string&) { return std::nullopt; }
 
-std::FILE* open_stream(const std::string& path, const char* mode, bool& absent) {
+// Windows files keep no permission bits: `create_mode` has nothing to set.
+std::FILE* open_stream(const std::string& path, const char* mode, bool& absent, unsigned,
+                       bool& created) {
   absent = false;
+  created = std::string_view(mode) != "r" && std::string_view(mode) != "r+" &&
+            GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND;
   std::FILE* file = std::fopen(path.c_str(), (std::string(mode) + "b").c_str());
   if (file == nullptr) {
     absent = errno == ENOENT;
+    created = false;
     return nullptr;
   }
   if (mode[0] != 'r') note_change(path, Change::created);
@@ -223,6 +229,8 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
 
 // A file system that cannot flush at all (some network redirectors) has taken the data
 // all the same; a real I/O error still fails.
+void start_writeback(int) {}
+
 bool sync_descriptor(int fd) {
   if (FlushFileBuffers(handle_of(fd))) return true;
   DWORD error = GetLastError();

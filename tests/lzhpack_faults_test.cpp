@@ -1,9 +1,10 @@
 // lzhpack_faults_test.cpp - lzhpack in a hostile world: FIFOs and devices, links, an
-// input cut short while it is read, an output that others append to or cut short,
-// memory running out, threads that cannot be started.
+// input cut short while it is read, an output that others append to, lock or empty,
+// a full disk, memory running out, threads that cannot be started.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "tests/lzhpack_fixture.h"
+#include "tests/support/held_lock.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -152,54 +155,162 @@ TEST(ShrinkingInput, FailsAndLeavesTheOutputEmpty) {
 
 // ---- An output shared with other programs ----------------------------------------------
 
-// A compressed file whose text is large and fails its check: the decoder appends for a
-// while, then takes its text back.
+// A compressed file whose text is large and fails its check only once it is expanded.
 std::string large_failing_code(std::size_t text_size) {
   std::string code = compressed(random_bytes(text_size, 9), true);
   code[0] = static_cast<char>(code[0] ^ 1);
   return code;
 }
 
-// tamberix appends a reply to the file while lzhpack D expands into it: the lock makes
-// it wait, so D's take-back after its failed check removes D's text and nothing else.
-TEST(SharedOutput, TakeBackNeverRemovesAReplyAppendedMeanwhile) {
-  TempDir dir;
-  write_file(dir / "packed", large_failing_code(3'000'000));
+// tamberix appends a reply to the file while lzhpack D expands for it. D touches the file
+// only with a whole, checked text: after its failed check the reply is there and nothing
+// of D; after a good expansion both are, each whole and on lines of its own.
+TEST(SharedOutput, AReplyAppendedMeanwhileIsKept) {
   const std::string old_text = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n";
-  write_file(dir / "MAIL.IN", old_text);
-  write_file(dir / "REQUEST.MSG", test_support::crlf("SP F6ZZZ <F1ABC\n/INFO 5\n"));
+  const std::string reply = test_support::crlf("SP F1ABC <F6ZZZ\nRe:/INFO 005\nPas d'info 005\n/EX\n");
+  const std::string text = message_text(60000);
+  for (bool good : {false, true}) {
+    SCOPED_TRACE(good ? "good" : "failing check");
+    TempDir dir;
+    write_file(dir / "packed", good ? compressed(text, true) : large_failing_code(3'000'000));
+    write_file(dir / "MAIL.IN", old_text);
+    write_file(dir / "REQUEST.MSG", test_support::crlf("SP F6ZZZ <F1ABC\n/INFO 5\n"));
 
-  test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "MAIL.IN", "1"}, dir.path().string());
-  ASSERT_TRUE(wait_for([&] { return size_of(dir / "MAIL.IN") > old_text.size(); }));
-  RunResult reply = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
-                                              dir.path().string());
-  RunResult expanded = expand.wait();
-  EXPECT_EQ(expanded.exit_status, 1);
-  EXPECT_EQ(reply.exit_status, 0);
-  EXPECT_EQ(expanded.output + reply.output, "");
-  EXPECT_EQ(read_file(dir / "MAIL.IN"),
-            old_text + test_support::crlf("SP F1ABC <F6ZZZ\nRe:/INFO 005\nPas d'info 005\n/EX\n"));
+    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "MAIL.IN", "1"}, dir.path().string());
+    RunResult replied = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
+                                                  dir.path().string());
+    RunResult expanded = expand.wait();
+    EXPECT_EQ(expanded.exit_status, good ? 0 : 1);
+    EXPECT_EQ(replied.exit_status, 0);
+    EXPECT_EQ(expanded.output + replied.output, "");
+    const std::string after = read_file(dir / "MAIL.IN").value_or("");
+    if (!good) EXPECT_EQ(after, old_text + reply);
+    else EXPECT_TRUE(after == old_text + reply + text || after == old_text + text + reply);
+  }
 }
 
-// Another program (the BBS importing the file) cuts the output short while D appends:
-// the take-back cuts back only a file that has grown past its old length, and never
-// makes it longer (zeros, or text that failed its check, up to the old length).
-TEST(SharedOutput, TakeBackNeverMakesTheFileLonger) {
+// The BBS imports (empties) the file while D waits for the lock another run holds: D
+// notes the file's end only once it holds the lock, so it appends to what is there then,
+// and a take-back would cut back to that.
+TEST(SharedOutput, TheEndIsTakenOnceTheLockIsHeld) {
+  if (auto why = test_support::HeldLock::unusable()) GTEST_SKIP() << *why;
   TempDir dir;
-  const std::size_t text_size = 3'000'000;
-  write_file(dir / "packed", large_failing_code(text_size));
-  const std::string old_text(2 * text_size, 'o');
-  write_file(dir / "out", old_text);
-
+  const std::string text = message_text(2000);
+  write_file(dir / "packed", compressed(text, true));
+  write_file(dir / "out", std::string(100000, 'o') + "\x1a");
+  auto lock = std::make_unique<test_support::HeldLock>(dir / "out");
   test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out", "1"}, dir.path().string());
-  ASSERT_TRUE(wait_for([&] { return size_of(dir / "out") > old_text.size(); }));
-  std::error_code ec;
-  std::filesystem::resize_file(dir / "out", 0, ec);
+  ASSERT_TRUE(wait_for([&] { return lock->waited_for(); }));
+  std::filesystem::resize_file(dir / "out", 0);
+  lock.reset();
   RunResult expanded = expand.wait();
-  if (ec) GTEST_SKIP() << "the lock keeps other programs from cutting the file here: " << ec.message();
-  EXPECT_EQ(expanded.exit_status, 1);
-  EXPECT_EQ(expanded.output, "");
-  EXPECT_LE(size_of(dir / "out"), text_size) << "grown back towards its old length";
+  EXPECT_EQ(expanded.exit_status, 0);
+  EXPECT_EQ(read_file(dir / "out"), text);
+}
+
+// While the test holds the lock, D waits and writes nothing; it appends once the lock is
+// given up. A termination signal during the wait ends it at once, with nothing written.
+TEST(SharedOutput, DWaitsForTheLockAndASignalEndsTheWait) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX signals";
+#else
+  if (auto why = test_support::HeldLock::unusable()) GTEST_SKIP() << *why;
+  TempDir dir;
+  const std::string text = message_text(2000);
+  const std::string old_text = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\x1a";
+  write_file(dir / "packed", compressed(text, true));
+  for (int signal : {0, SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    write_file(dir / "out", old_text);
+    test_support::HeldLock lock(dir / "out");
+    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out", "1"}, dir.path().string());
+    ASSERT_TRUE(wait_for([&] { return lock.waited_for(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_file(dir / "out"), old_text) << "nothing written while the lock is held";
+    if (signal != 0) {
+      ASSERT_TRUE(expand.send_signal(signal));
+      RunResult ended = expand.wait();
+      EXPECT_EQ(ended.signal, signal);
+      EXPECT_EQ(read_file(dir / "out"), old_text);
+      continue;
+    }
+    lock.release();
+    RunResult expanded = expand.wait();
+    EXPECT_EQ(expanded.exit_status, 0);
+    EXPECT_EQ(read_file(dir / "out"), "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n" + text);
+  }
+#endif
+}
+
+// A program that appends without the lock (as BBS software does), line by line, while D
+// appends a text of several megabytes: every line of theirs is kept whole, and D's text
+// is all there, in order.
+TEST(SharedOutput, AnotherWriterWithoutTheLockLosesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a POSIX shell";
+#else
+  TempDir dir;
+  const std::string text = message_text(150000);
+  write_file(dir / "packed", compressed(text, false));
+  const std::string old_text = "old\r\n";
+  constexpr int LINES = 3000;
+  for (int round = 0; round < 3; ++round) {
+    write_file(dir / "out", old_text);
+    test_support::ChildProcess other(
+        "/bin/sh", {"-c", "i=0; while [ $i -lt " + std::to_string(LINES) + " ]; do i=$((i+1)); echo \"OTHER $i\" >>out; done"},
+        dir.path().string());
+    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out"}, dir.path().string());
+    EXPECT_EQ(expand.wait().exit_status, 0);
+    EXPECT_EQ(other.wait().exit_status, 0);
+    // Taking out each of their lines, in order, leaves exactly ours.
+    std::string after = read_file(dir / "out").value_or("");
+    std::size_t from = 0;
+    for (int i = 1; i <= LINES; ++i) {
+      const std::string line = "OTHER " + std::to_string(i) + "\n";
+      const std::size_t at = after.find(line, from);
+      ASSERT_NE(at, std::string::npos) << "their line " << i << " is lost";
+      after.erase(at, line.size());
+      from = at;
+    }
+    // D's text begins a line: a CR LF stands before it when one of their lines came last.
+    EXPECT_TRUE(after == old_text + text || after == old_text + "\r\n" + text) << after.size();
+  }
+#endif
+}
+
+// ---- A full disk -----------------------------------------------------------------------
+
+// The output is on a disk that fills up: when even the expanded text does not fit, and
+// when it fits but the append does not, D leaves the output as it was (its end mark
+// too), or not created; E leaves its output empty.
+TEST(FullDisk, LeavesTheOutputAsItWas) {
+  std::string why;
+  std::unique_ptr<test_support::SmallDisk> disk = test_support::SmallDisk::mount(1 << 20, why);
+  if (!disk) GTEST_SKIP() << why;
+  TempDir dir;
+  write_file(dir / "big", compressed(message_text(40000), true));       // about 2 MB of text
+  const std::string text = random_bytes(300'000, 4);
+  write_file(dir / "medium", compressed(text, true));
+  write_file(dir / "text", "line\n" + random_bytes(2'000'000, 6));
+
+  EXPECT_EQ(lzhpack({"D", dir / "big", "new", "1"}, disk->path().string()), 1);
+  EXPECT_FALSE(exists(*disk / "new"));
+  const std::string small_old = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\x1a";
+  write_file(*disk / "small", small_old);
+  EXPECT_EQ(lzhpack({"D", dir / "big", "small", "1"}, disk->path().string()), 1);
+  EXPECT_EQ(read_file(*disk / "small"), small_old);
+  // 500 KB held; the 300 KB text fits beside it, but not a second time.
+  const std::string large_old = std::string(500'000, 'o') + "\x1a";
+  write_file(*disk / "large", large_old);
+  EXPECT_EQ(lzhpack({"D", dir / "medium", "large", "1"}, disk->path().string()), 1);
+  EXPECT_EQ(read_file(*disk / "large"), large_old);
+  EXPECT_EQ(lzhpack({"E", dir / "text", "packed", "1"}, disk->path().string()), 1);
+  EXPECT_EQ(read_file(*disk / "packed"), "");
+  EXPECT_EQ(test_support::list_dir(disk->path()), (std::vector<std::string>{"large", "packed", "small"}));
+  // With room again, the same run succeeds.
+  std::filesystem::remove(*disk / "large");
+  EXPECT_EQ(lzhpack({"D", dir / "medium", "small", "1"}, disk->path().string()), 0);
+  EXPECT_EQ(read_file(*disk / "small"), "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n" + text);
 }
 
 // ---- Memory runs out -------------------------------------------------------------------

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "lzh/lzh.h"
 #include "tests/lzhpack_fixture.h"
 #include "tests/support/test_support.h"
@@ -183,7 +187,7 @@ TEST(Lzhpack, ThreadSetting) {
       EXPECT_FALSE(exists(dir / "out")) << name;
     }
     EXPECT_EQ(lzhpack({"D", "packed", "expanded", "1"}, dir / ""), 0) << name;
-    expanded += "abc";
+    expanded += expanded.empty() ? "abc" : "\r\nabc";   // each text on a line of its own
   }
   EXPECT_EQ(read_file(dir / "expanded"), expanded);
 }
@@ -274,6 +278,57 @@ TEST(Lzhpack, DecodingAppendsAfterExistingContent) {
   EXPECT_EQ(read_file(dir / "out"), "earlier message\r\n/EX\r\n" + text + text);
 }
 
+// ---- The expanded text begins a line, and is not hidden behind an end mark ------------
+
+struct EndCase {
+  const char* name;
+  std::optional<std::string> before;   // the output's bytes; nullopt: absent
+  std::string after_prefix;            // what stands before the text afterwards
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputEnd : public ::testing::TestWithParam<EndCase> {};
+
+// A line end is added only where the output's text lacks one, and a last Ctrl-Z is
+// written over; a text of no bytes changes nothing at all.
+TEST_P(OutputEnd, TextBeginsALineAndIsNotHidden) {
+  TempDir dir;
+  const EndCase& c = GetParam();
+  const std::string text = "SP F1ABC <F6ZZZ\r\nhello\r\n/EX\r\n";
+  write_file(dir / "packed", compressed(text, true));
+  write_file(dir / "nothing", compressed("", true));
+  if (c.before) write_file(dir / "out", *c.before);
+  ASSERT_EQ(lzhpack({"D", "nothing", "out", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "out"), c.before.value_or(""));
+  ASSERT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "out"), c.after_prefix + text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lzhpack, OutputEnd,
+    ::testing::Values(EndCase{"absent", std::nullopt, ""}, EndCase{"empty", "", ""},
+                      EndCase{"ending_in_crlf", "a\r\n/EX\r\n", "a\r\n/EX\r\n"},
+                      EndCase{"ending_in_lf", "a\n/EX\n", "a\n/EX\n"},
+                      EndCase{"without_line_end", "a\r\n/EX", "a\r\n/EX\r\n"},
+                      EndCase{"ending_in_cr", "a\r\n/EX\r", "a\r\n/EX\r\r\n"},
+                      EndCase{"end_mark_after_line_end", "a\r\n/EX\r\n\x1a", "a\r\n/EX\r\n"},
+                      EndCase{"end_mark_after_no_line_end", "a\r\n/EX\x1a", "a\r\n/EX\r\n"},
+                      EndCase{"only_an_end_mark", "\x1a", ""},
+                      EndCase{"end_mark_inside_only", "a\x1a\r\n", "a\x1a\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The man page's example: a mail import file a DOS editor left ending in "/EX" and a
+// Ctrl-Z, with no line end.
+TEST(Lzhpack, ManPageExampleIntoAFileEndingInAnEndMark) {
+  TempDir dir;
+  const std::string text = message_text(40);
+  write_file(dir / "12345.LZH", compressed(text, true));
+  write_file(dir / "MAIL.IN", "SP F6ZZZ <F1ABC\r\nRe: hello\r\n73\r\n/EX\x1a");
+  ASSERT_EQ(lzhpack({"D", "12345.LZH", "MAIL.IN", "1"}, dir / ""), 0);
+  EXPECT_EQ(read_file(dir / "MAIL.IN"), "SP F6ZZZ <F1ABC\r\nRe: hello\r\n73\r\n/EX\r\n" + text);
+}
+
 TEST(Lzhpack, NamesResolveIgnoringLetterCaseAndBackslashes) {
   TempDir dir;
   std::filesystem::create_directory(dir / "spool");
@@ -282,7 +337,42 @@ TEST(Lzhpack, NamesResolveIgnoringLetterCaseAndBackslashes) {
   ASSERT_EQ(lzhpack({"E", "SPOOL\\MSG.TXT", "spool\\Packed", "1"}, dir / ""), 0);
   EXPECT_EQ(read_file(dir / "spool/Packed"), compressed("abc", false));
   ASSERT_EQ(lzhpack({"D", "Spool\\PACKED", "SPOOL\\OUT.TXT"}, dir / ""), 0);
-  EXPECT_EQ(read_file(dir / "spool/out.txt"), "old abc");
+  EXPECT_EQ(read_file(dir / "spool/out.txt"), "old \r\nabc");
+}
+
+// A created output lets nobody read more than its input did; the umask still applies.
+TEST(Lzhpack, CreatedOutputsTakeTheirInputsPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files keep no permission bits";
+#else
+  using std::filesystem::perms;
+  const mode_t old_umask = umask(022);
+  TempDir dir;
+  write_file(dir / "text", "line\n" + message_text(20));
+  struct Case { perms input, created; };
+  const Case cases[] = {{perms(0600), perms(0600)}, {perms(0640), perms(0640)},
+                        {perms(0666), perms(0644)}, {perms(0400), perms(0400)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.input));
+    std::filesystem::remove(dir / "packed");
+    std::filesystem::remove(dir / "out");
+    std::filesystem::permissions(dir / "text", c.input);
+    ASSERT_EQ(lzhpack({"E", "text", "packed", "1"}, dir / ""), 0);
+    EXPECT_EQ(std::filesystem::status(dir / "packed").permissions(), c.created);
+    std::filesystem::permissions(dir / "packed", c.input);
+    ASSERT_EQ(lzhpack({"D", "packed", "out"}, dir / ""), 0);
+    EXPECT_EQ(std::filesystem::status(dir / "out").permissions(), c.created);
+  }
+  // Outputs that exist keep the bits they have.
+  std::filesystem::permissions(dir / "text", perms(0600));
+  std::filesystem::permissions(dir / "packed", perms(0600));
+  std::filesystem::permissions(dir / "out", perms(0644));
+  ASSERT_EQ(lzhpack({"E", "text", "packed", "1"}, dir / ""), 0);
+  ASSERT_EQ(lzhpack({"D", "packed", "out"}, dir / ""), 0);
+  EXPECT_EQ(std::filesystem::status(dir / "packed").permissions(), perms(0600));
+  EXPECT_EQ(std::filesystem::status(dir / "out").permissions(), perms(0644));
+  umask(old_umask);
+#endif
 }
 
 TEST(Lzhpack, AnOutputThatIsTheInputIsRefusedAndLeftWhole) {
@@ -372,19 +462,31 @@ TEST(Lzhpack, FailedWritesEndWithStatusOne) {
   write_file(dir / "in", "skipped\n" + text);
   write_file(dir / "packed", compressed(text, true));
   const unsigned long limit = 1000;
-  // Encoding: large and small outputs, with and without the CRC word rewritten last. The
-  // small one fails only when the buffered bytes are flushed at the close.
+  // Encoding: large and small outputs, with and without the CRC word rewritten last,
+  // each left empty. The small one fails only when the buffered bytes are flushed.
   EXPECT_EQ(lzhpack({"E", "in", "big", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_EQ(read_file(dir / "big"), "");
   EXPECT_EQ(lzhpack({"E", "in", "big", "1", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_EQ(read_file(dir / "big"), "");
   write_file(dir / "small", "skipped\n" + message_text(30));
   EXPECT_EQ(lzhpack({"E", "small", "out", "1"}, dir / "", {{Limit::file_size, 100}}), 1);
-  // Decoding: what was appended stays, behind the old content.
-  const std::string before = "old content\r\n";
-  write_file(dir / "out", before);
+  EXPECT_EQ(read_file(dir / "out"), "");
+  // Decoding: the output is left as it was, whether the text cannot be expanded at all
+  // under the limit, or expanded but not appended whole behind the old content (which
+  // ends in an end mark that is written over, and must be back).
+  const std::string small_before = "old content\r\n";
+  write_file(dir / "out", small_before);
   EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
-  const std::string after = *read_file(dir / "out");
-  EXPECT_EQ(after.size(), limit);
-  EXPECT_EQ(after, (before + text).substr(0, limit));
+  EXPECT_EQ(read_file(dir / "out"), small_before);
+  const std::string large_before = std::string(text.size(), 'o') + "\x1a";
+  write_file(dir / "out", large_before);
+  EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "",
+                    {{Limit::file_size, static_cast<unsigned long>(text.size() * 3 / 2)}}),
+            1);
+  EXPECT_EQ(read_file(dir / "out"), large_before);
+  EXPECT_FALSE(exists(dir / "new"));
+  EXPECT_EQ(lzhpack({"D", "packed", "new", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_FALSE(exists(dir / "new")) << "not created";
 }
 
 // A text of 2^32 bytes or more cannot be described by the length field. The input is a
