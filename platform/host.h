@@ -61,6 +61,8 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
 int open_for_append(const std::string& path, bool& created, unsigned create_mode);
 // Waits for the exclusive advisory lock on the open file.
 bool lock_exclusive(int fd);
+// Takes the lock when nobody holds it (`locked` tells), without waiting; false on an error.
+bool try_lock_exclusive(int fd, bool& locked);
 // True when `path` still names the file open as `fd`.
 bool still_named(int fd, const std::string& path);
 // Whether the open file is a regular file, and its size.

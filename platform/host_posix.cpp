@@ -145,6 +145,16 @@ bool lock_exclusive(int fd) {
   return true;
 }
 
+bool try_lock_exclusive(int fd, bool& locked) {
+  locked = false;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return true;
+    if (errno != EINTR) return false;
+  }
+  locked = true;
+  return true;
+}
+
 bool still_named(int fd, const std::string& path) {
   struct stat open_st, path_st;
   return fstat(fd, &open_st) == 0 && stat(path.c_str(), &path_st) == 0 &&

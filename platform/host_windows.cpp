@@ -188,6 +188,13 @@ bool lock_exclusive(int fd) {
   return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
 }
 
+bool try_lock_exclusive(int fd, bool& locked) {
+  OVERLAPPED from_start{};
+  locked = LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                      MAXDWORD, &from_start) != 0;
+  return locked || GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
 bool still_named(int fd, const std::string& path) { return handle_names_path(handle_of(fd), path); }
 
 bool regular_size(int fd, bool& regular, std::uint64_t& size) {

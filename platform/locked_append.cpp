@@ -27,14 +27,30 @@ bool LockedAppend::open(std::string_view dos_path, unsigned create_mode) {
   if (!path) return false;
   for (int attempt = 0; attempt < MAX_REOPENS; ++attempt) {
     bool created = false;
+    // A file this run creates must not be left behind by a signal before the lock is
+    // held; when the lock is free, the signals wait from the create on.
+    hold_.emplace();
     int fd = host::open_for_append(*path, created, create_mode);
-    if (fd < 0) return false;
-    // The wait for the lock changes nothing: a signal during it ends the run at once.
-    if (!host::lock_exclusive(fd)) {
-      host::close_descriptor(fd);
+    if (fd < 0) {
+      hold_.reset();
       return false;
     }
-    hold_.emplace();
+    bool locked = false;
+    if (!host::try_lock_exclusive(fd, locked)) {
+      host::close_descriptor(fd);
+      hold_.reset();
+      return false;
+    }
+    if (!locked) {
+      // Another run holds it, so the file is theirs as well: the wait changes nothing,
+      // and a signal during it ends the run at once.
+      hold_.reset();
+      if (!host::lock_exclusive(fd)) {
+        host::close_descriptor(fd);
+        return false;
+      }
+      hold_.emplace();
+    }
     bool regular = false;
     std::uint64_t size = 0;
     // Another run may have removed the file (taking back a file it created) or the BBS
