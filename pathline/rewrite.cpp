@@ -25,8 +25,11 @@ struct RoutingBlock {
   common::FixedText<common::MESSAGE_LINE_LENGTH> kept_line;
   PathText path;
 
+  // The Path line begins a line of its own: a subject or routing line without a line end
+  // (the last of the text, or the first piece of a longer one) gets one first.
   void write_to(platform::TextWriter& out) const {
     out.write(kept_line.view());
+    if (!out.at_line_start()) out.write("\n");
     out.write(path.view());
     out.write("\n");
   }

@@ -14,6 +14,9 @@ namespace pathline {
 // block gets it at its end. A Ctrl-Z ends the text that is rewritten; it and every byte
 // after it follow the rewritten text unchanged.
 //
+// The Path line always begins a line: where the text before it has no line end, one is
+// written first.
+//
 // Holds only fixed buffers: one line, the kept routing line and the path text. Returns
 // true when `in` was read to its end without a read error and `out` took every byte.
 // Closes neither stream.
