@@ -18,7 +18,8 @@ namespace pathline {
 // written first.
 //
 // Holds only fixed buffers: one line, the kept routing line and the path text. Returns
-// true when `in` was read to its end without a read error and `out` took every byte.
+// true when `in` was read to its end without a read error and `out` took every byte;
+// false also when a termination signal waits (termination.h), which stops the copy early.
 // Closes neither stream.
 bool rewrite_message(platform::TextReader& in, platform::TextWriter& out);
 
