@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -150,45 +152,98 @@ INSTANTIATE_TEST_SUITE_P(Termination, Signal,
 
 // ---- Another run that holds the message's lock -------------------------------------------
 
-#ifndef _WIN32
-// The message locked and appended to as another run does it (here by the test itself,
-// with flock and O_APPEND). Returns the descriptor that holds the lock.
-int lock_and_open(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+// The message locked and appended to as another run does it (here by the test itself):
+// flock or LockFileEx, and appends at the end.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::filesystem::path& path) {
+#ifdef _WIN32
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED from_start{};
+    if (handle_ != INVALID_HANDLE_VALUE &&
+        !LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start))
+      release();
+#else
+    fd_ = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) release();
 #endif
+  }
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+#ifdef _WIN32
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool append(const std::string& bytes) {
+    OVERLAPPED at_end{};
+    at_end.Offset = at_end.OffsetHigh = MAXDWORD;
+    DWORD written = 0;
+    return WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at_end) &&
+           written == bytes.size();
+  }
+  // The text as it stands, read through the lock (on Windows no other handle may read it).
+  std::string text() const {
+    std::string text(1 << 16, '\0');
+    OVERLAPPED from_start{};
+    DWORD got = 0;
+    if (!ReadFile(handle_, text.data(), static_cast<DWORD>(text.size()), &got, &from_start))
+      got = 0;
+    text.resize(got);
+    return text;
+  }
+  void release() {
+    if (held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+#else
+  bool held() const { return fd_ >= 0; }
+  bool append(const std::string& bytes) {
+    return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+  std::string text() const {
+    std::string text(1 << 16, '\0');
+    ssize_t got = pread(fd_, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+  }
+  void release() {
+    if (held()) close(fd_);
+    fd_ = -1;
+  }
+#endif
+
+ private:
+#ifdef _WIN32
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+  int fd_ = -1;
+#endif
+};
 
 // pathline waits for the run that holds the lock, without changing anything meanwhile;
 // once the lock is released, the text appended under it is in the rewrite, nothing cut
 // off. A signal during the wait ends the run with nothing changed.
 TEST(Lock, RunThatHoldsTheLockIsWaitedFor) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the test holds the lock with flock";
-#else
   const std::string appended = "Appended under the lock\r\n";
   for (bool signalled : {false, true}) {
     TempDir dir;
     write_file(dir / "MSG.TXT", MESSAGE);
-    int fd = lock_and_open(dir / "MSG.TXT");
-    ASSERT_GE(fd, 0);
+    HeldLock lock(dir / "MSG.TXT");
+    ASSERT_TRUE(lock.held());
     test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
     // Far longer than a run over this message takes when nothing holds its lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"}) << "pathline did not wait";
-    EXPECT_EQ(read_file(dir / "MSG.TXT"), MESSAGE);
-    ASSERT_EQ(write(fd, appended.data(), appended.size()),
-              static_cast<ssize_t>(appended.size()));
+    EXPECT_EQ(lock.text(), MESSAGE);
+    ASSERT_TRUE(lock.append(appended));
     if (signalled) {
-      ASSERT_TRUE(run.send_signal(SIGTERM));
+      if (!run.send_signal(SIGTERM)) GTEST_SKIP() << "no signals to send here (Windows)";
+      // The signal reaches the run before the lock is free.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // Let the signal reach the run before the lock is free.
-    if (signalled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    close(fd);
+    lock.release();
     RunResult result = run.wait();
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"}) << signalled;
@@ -200,7 +255,6 @@ TEST(Lock, RunThatHoldsTheLockIsWaitedFor) {
       EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN + appended);
     }
   }
-#endif
 }
 
 // ---- A full disk -------------------------------------------------------------------------
