@@ -4,10 +4,11 @@
 // uses on its files. The checks hold for every input and do not rebuild the Path line:
 // whatever the bytes, the lines after the Path line are the message's own lines after
 // its routing block, unchanged, the first line and the subject lead the output, the last
-// routing line stands whole before the Path line, and the path text stays within 999
-// characters. Lines are compared as the program reads them: through the text-mode
-// translation (CR LF as LF, the message cut at Ctrl-Z), in the pieces its reads return;
-// the Ctrl-Z and the bytes after it must follow, raw and unchanged.
+// routing line stands whole before the Path line, which begins a line of its own, and
+// the path text stays within 999 characters. Lines are compared as the program reads
+// them: through the text-mode translation (CR LF as LF, the message cut at Ctrl-Z), in
+// the pieces its reads return; the Ctrl-Z and the bytes after it must follow, raw and
+// unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -109,6 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (body > 2) {
     CHECK(starts_with(rest, pieces[body - 1]));
     rest.remove_prefix(pieces[body - 1].size());
+  }
+  // The Path line begins a line: one line end goes before it where the text lacks one.
+  if (pieces[body - 1].back() != '\n') {
+    CHECK(starts_with(rest, "\n"));
+    rest.remove_prefix(1);
   }
   CHECK(rest.size() > body_text.size());
   CHECK(rest.substr(rest.size() - body_text.size()) == body_text);

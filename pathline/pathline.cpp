@@ -1,28 +1,38 @@
-// pathline.cpp - moving the message aside, writing it anew, and never losing it.
+// pathline.cpp - the message rewritten beside itself and put under its name in one step.
 //
-// The message's name never holds a partial text. The run goes: backed up (the message
-// renamed to its backup name), copying (the new text grows under a temporary name in
-// the same directory, created exclusively so that no existing file is touched), named
-// (the new file, flushed to the disk, renamed to the message's name, never over an
-// existing file), finished (the directory flushed, the backup deleted). A crash or a
-// kill at any moment leaves under the message's name the whole original, the whole new
-// text, or nothing while the backup holds the whole original. Any failure before the
-// new file has its name removes the temporary file and gives the backup its old name
-// again.
+// The message's name holds a whole text at every moment, through kill -9 and power loss:
+// the original until one rename puts the whole new text there. The run goes:
+//
+//   locked    the message opened and its exclusive lock taken, the lock that appending
+//             runs take: one that is appending is waited for, and none can append
+//             until the new text has the name, so no appended text is cut off;
+//   backed up the backup made as a second name of the message (a hard link, or a
+//             flushed copy where the file system has no links), never over an existing
+//             file: a leftover backup, the mark of a run that did not finish, ends the
+//             run before anything changes;
+//   copying   the new text written under a temporary name beside the message (created
+//             exclusively; a name left by a crash is skipped), read through the locked
+//             descriptor, with the message's permissions, and flushed to the disk;
+//   named     the new file renamed over the message's name, the directory flushed;
+//   finished  the backup deleted, the directory flushed again, the lock released.
+//
+// A failure before the rename, or a termination signal (held from the backup on, and
+// asked after by the copy), removes the temporary file and the backup and leaves the
+// message as it was. A kill can leave the backup and a partial temporary file beside it;
+// a power cut before the last flush, the backup.
 //
 // The message named by a symbolic link is the file the link names: the backup and the
-// temporary file are made in that file's directory, and the link stays. The new file
-// keeps the message's permission bits, and its owner and group where the run may set
-// them (it is made readable by its owner only until then). A second hard link of the
-// message keeps the original text: the new file is a file of its own.
+// temporary file are made in that file's directory, and the link stays. A second hard
+// link of the message keeps the original text: the new text is a file of its own.
 #include "pathline/pathline.h"
 
-#include <cstdio>
 #include <string>
 
 #include "pathline/rewrite.h"
 #include "platform/byte_stream.h"
 #include "platform/dos_file.h"
+#include "platform/message_replace.h"
+#include "platform/termination.h"
 #include "platform/text_file.h"
 
 namespace pathline {
@@ -34,29 +44,22 @@ namespace {
 constexpr std::string_view TEMPORARY_SUFFIX = ".NEW";
 constexpr int TEMPORARY_NAMES = 10;
 
-// Creates the temporary file beside `message`; its name goes to `name`.
+// Creates the temporary file beside `message`; its name goes to `name` once it exists,
+// so that only a file of our own is ever removed.
 platform::File create_temporary(const std::string& message, std::string& name) {
   for (int i = 0; i < TEMPORARY_NAMES; ++i) {
-    name = message + std::string(TEMPORARY_SUFFIX) + (i == 0 ? "" : std::to_string(i));
-    if (platform::File file = platform::create_new_file(name); file.is_open()) return file;
+    std::string candidate =
+        message + std::string(TEMPORARY_SUFFIX) + (i == 0 ? "" : std::to_string(i));
+    if (platform::File file = platform::create_new_file(candidate); file.is_open()) {
+      name = std::move(candidate);
+      return file;
+    }
   }
   return platform::File();
 }
 
-// The copy from the backup to a new file under a temporary name, flushed to the disk.
-// `temporary` is set once the file exists, so that only a file of our own is removed.
-bool write_new_text(const std::string& backup, const std::string& message,
-                    std::string& temporary) {
-  // The backup is the message's name on disk plus ".BAK": opened as it stands, with no
-  // lookup that could land on a sibling in another letter case.
-  platform::File old_file = platform::open_host_file(backup, "r");
-  if (!old_file.is_open()) return false;
-  std::string name;
-  platform::File new_file = create_temporary(message, name);
-  if (!new_file.is_open()) return false;
-  temporary = name;
-  if (!platform::copy_permissions(old_file.get(), new_file.get())) return false;
-  platform::ByteInput old_bytes(std::move(old_file));
+// The rewrite of `old_bytes` into `new_file`, flushed to the disk and closed.
+bool write_new_text(platform::ByteInput& old_bytes, platform::File new_file) {
   platform::ByteOutput new_bytes(std::move(new_file));
   platform::TextReader in(old_bytes);
   platform::TextWriter out(new_bytes);
@@ -73,19 +76,35 @@ int run(std::span<const std::string_view> args) {
   const std::optional<std::string> found = platform::file_path(argument.substr(0, NAME_LENGTH));
   if (!found) return EXIT_FAILED;
   const std::string& message = *found;
+  platform::File message_file = platform::open_locked_for_reading(message);
+  if (!message_file.is_open()) return EXIT_FAILED;
+
+  // From the backup on, a termination signal waits until the name holds a whole text
+  // and nothing of this run is left beside it.
+  platform::TerminationHold hold;
   const std::string backup = message + ".BAK";
-  if (!platform::rename_no_replace(message, backup)) return EXIT_FAILED;
+  if (!platform::make_backup(message_file, message, backup)) return EXIT_FAILED;
 
   std::string temporary;
-  if (!write_new_text(backup, message, temporary) ||
-      !platform::rename_host_file(temporary, message)) {
+  platform::File new_file = create_temporary(message, temporary);
+  bool ready =
+      new_file.is_open() && platform::copy_permissions(message_file.get(), new_file.get());
+  // Read through the locked descriptor, which holds the lock to the end of the run.
+  platform::ByteInput old_bytes(std::move(message_file));
+  ready = ready && write_new_text(old_bytes, std::move(new_file));
+  // A signal noted during the copy (which stops it) or after it keeps the old text.
+  if (!ready || platform::termination_requested() ||
+      !platform::replace_file(temporary, message, old_bytes)) {
     if (!temporary.empty()) platform::remove_host_file(temporary);
-    platform::rename_host_file(backup, message);
+    platform::remove_host_file(backup);
     return EXIT_FAILED;
   }
-  // The new name must be on the disk before the only other whole copy goes.
-  if (!platform::flush_directory_of(message)) return EXIT_FAILED;
-  return platform::remove_host_file(backup) ? EXIT_DONE : EXIT_FAILED;
+  // The new name must be on the disk before the backup, the other whole text, goes; and
+  // the backup's removal too, or a power cut could leave one that stops the next run.
+  bool finished = platform::flush_directory_of_host(message) &&
+                  platform::remove_host_file(backup) &&
+                  platform::flush_directory_of_host(message);
+  return finished ? EXIT_DONE : EXIT_FAILED;
 }
 
 }  // namespace pathline

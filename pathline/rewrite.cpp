@@ -15,6 +15,7 @@
 #include "common/message_header.h"
 #include "common/message_lines.h"
 #include "pathline/path_text.h"
+#include "platform/termination.h"
 
 namespace pathline {
 
@@ -25,18 +26,27 @@ struct RoutingBlock {
   common::FixedText<common::MESSAGE_LINE_LENGTH> kept_line;
   PathText path;
 
+  // The Path line begins a line of its own: a subject or routing line without a line end
+  // (the last of the text, or the first piece of a longer one) gets one first.
   void write_to(platform::TextWriter& out) const {
     out.write(kept_line.view());
+    if (!out.at_line_start()) out.write("\n");
     out.write(path.view());
     out.write("\n");
   }
 };
 
+// The copy goes on while every byte was taken and no termination signal waits: a signal
+// stops it early, and the caller throws the new text away.
+bool copying(const platform::TextWriter& out) {
+  return out.ok() && !platform::termination_requested();
+}
+
 // The Ctrl-Z that ended the text and every byte after it, unchanged: a reader in text
 // mode sees exactly the rewritten text, and no byte of the message is lost.
 void copy_after_end_mark(platform::TextReader& in, platform::TextWriter& out) {
   std::array<char, 4096> buf;
-  while (out.ok()) {
+  while (copying(out)) {
     std::size_t n = in.read_after_end_mark(buf.data(), buf.size());
     if (n == 0) break;
     out.write_binary({buf.data(), n});
@@ -61,7 +71,7 @@ void rewrite_text(platform::TextReader& in, platform::TextWriter& out) {
   RoutingBlock block;
   bool block_open = true;
   // A failed write ends the copy early: the result is a failure whatever follows.
-  while (out.ok() && (n = in.read_line(buf.data(), common::MESSAGE_LINE_LENGTH)) != 0) {
+  while (copying(out) && (n = in.read_line(buf.data(), common::MESSAGE_LINE_LENGTH)) != 0) {
     std::string_view line(buf.data(), n);
     if (block_open) {
       std::size_t marker = common::find_route_marker(line);
@@ -83,7 +93,7 @@ void rewrite_text(platform::TextReader& in, platform::TextWriter& out) {
 bool rewrite_message(platform::TextReader& in, platform::TextWriter& out) {
   rewrite_text(in, out);
   copy_after_end_mark(in, out);
-  return !in.read_error() && out.ok();
+  return !in.read_error() && copying(out);
 }
 
 }  // namespace pathline

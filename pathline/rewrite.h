@@ -14,8 +14,12 @@ namespace pathline {
 // block gets it at its end. A Ctrl-Z ends the text that is rewritten; it and every byte
 // after it follow the rewritten text unchanged.
 //
+// The Path line always begins a line: where the text before it has no line end, one is
+// written first.
+//
 // Holds only fixed buffers: one line, the kept routing line and the path text. Returns
-// true when `in` was read to its end without a read error and `out` took every byte.
+// true when `in` was read to its end without a read error and `out` took every byte;
+// false also when a termination signal waits (termination.h), which stops the copy early.
 // Closes neither stream.
 bool rewrite_message(platform::TextReader& in, platform::TextWriter& out);
 

@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <csignal>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,62 +43,346 @@ std::string large_message() {
   return crlf(S_LINE_IN + "Hello\n" + routing_lines(30) + body + "/EX\n");
 }
 
-TEST(Crash, KillAtAnyMomentLeavesTheWholeOriginalOrTheWholeRewrite) {
-  const std::string original = large_message();
-  // One run to its end gives the rewrite and the length of a run.
+// The rewrite of large_message() and how long a run over it takes here.
+struct LargeRun {
+  std::string original = large_message();
   std::string rewritten;
-  std::chrono::steady_clock::duration run_time;
-  {
-    TempDir dir;
-    write_file(dir / "MSG.TXT", original);
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(run_pathline(dir, {"MSG.TXT"}), 0);
-    run_time = std::chrono::steady_clock::now() - start;
-    rewritten = *read_file(dir / "MSG.TXT");
-    const std::string head = crlf(S_LINE_OUT + "Hello\n" + last_routing_line(30) + "Path: ");
-    ASSERT_EQ(rewritten.substr(0, head.size()), head);
-  }
+  std::chrono::steady_clock::duration run_time{};
+};
 
-  // Kill points spread over the run and past its end. A run on a loaded machine (tests
-  // run side by side, or under an emulator) may take longer than the one measured, so the
-  // last run is let finish: one point is surely past the end.
-  constexpr int POINTS = 16;
-  int originals = 0, rewrites = 0, backups_only = 0;
+const LargeRun& large_run() {
+  static const LargeRun run = [] {
+    LargeRun r;
+    TempDir dir;
+    write_file(dir / "MSG.TXT", r.original);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 0);
+    r.run_time = std::chrono::steady_clock::now() - start;
+    r.rewritten = read_file(dir / "MSG.TXT").value_or("");
+    return r;
+  }();
+  return run;
+}
+
+// Moments spread over a run and past its end: point k of `points` waits k / (points - 3)
+// of a measured run. A run on a loaded machine (tests side by side, an emulator) may
+// take longer than the one measured, so the last point lets the run finish.
+constexpr int POINTS = 16;
+bool waits_then_acts(int k, std::chrono::steady_clock::duration run_time) {
+  if (k == POINTS - 1) return false;
+  std::this_thread::sleep_for(run_time * k / (POINTS - 3));
+  return true;
+}
+
+TEST(Crash, KillAtAnyMomentLeavesTheWholeOriginalOrTheWholeRewrite) {
+  const LargeRun& large = large_run();
+  const std::string head = crlf(S_LINE_OUT + "Hello\n" + last_routing_line(30) + "Path: ");
+  ASSERT_EQ(large.rewritten.substr(0, head.size()), head);
+
+  int originals = 0, rewrites = 0, left_backups = 0;
   // A kill that lands during LeakSanitizer's check at exit (a run just ending) would
   // leave its tracer to print that it lost the program.
   test_support::NoLeakCheck no_leak_check;
   for (int k = 0; k < POINTS; ++k) {
     TempDir dir;
-    write_file(dir / "MSG.TXT", original);
+    write_file(dir / "MSG.TXT", large.original);
     test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
-    if (k < POINTS - 1) {
-      std::this_thread::sleep_for(run_time * k / (POINTS - 3));
-      run.kill();
-    }
+    if (waits_then_acts(k, large.run_time)) run.kill();
     RunResult result = run.wait();
     EXPECT_EQ(result.output, "");
 
-    const bool named = test_support::exists(dir / "MSG.TXT");
-    const bool backup = test_support::exists(dir / "MSG.TXT.BAK");
+    // The name always holds a whole text; beside it a kill may leave the backup (the
+    // original, by a second name) and a partial temporary file, nothing else.
+    const std::optional<std::string> text = read_file(dir / "MSG.TXT");
+    ASSERT_TRUE(text) << "kill point " << k << ": the message's name is gone";
+    EXPECT_TRUE(*text == large.original || *text == large.rewritten)
+        << "kill point " << k << ": " << text->size() << " bytes under the message's name";
+    (*text == large.original ? originals : rewrites)++;
     for (const std::string& name : list_dir(dir.path()))
       EXPECT_TRUE(name == "MSG.TXT" || name == "MSG.TXT.BAK" || name == "MSG.TXT.NEW") << name;
-    if (backup) {
-      EXPECT_EQ(read_file(dir / "MSG.TXT.BAK"), original) << "kill point " << k;
-    }
-    if (named) {
-      const std::string text = *read_file(dir / "MSG.TXT");
-      EXPECT_TRUE(text == original || text == rewritten)
-          << "kill point " << k << ": " << text.size() << " bytes under the message's name";
-      (text == original ? originals : rewrites)++;
-    } else {
-      EXPECT_TRUE(backup) << "kill point " << k << ": the message is gone";
-      ++backups_only;
+    if (test_support::exists(dir / "MSG.TXT.BAK")) {
+      EXPECT_EQ(read_file(dir / "MSG.TXT.BAK"), large.original) << "kill point " << k;
+      ++left_backups;
     }
   }
   // The kills met the run in each of its states.
-  EXPECT_GE(originals + backups_only, 1);
+  EXPECT_GE(originals, 1);
   EXPECT_GE(rewrites, 1);
-  RecordProperty("kills_mid_run", backups_only);
+  RecordProperty("kills_mid_run", left_backups);
+}
+
+// ---- Termination signals: obeyed once the name holds a whole text ----------------------
+
+class Signal : public ::testing::TestWithParam<int> {};
+
+// A signal at any moment ends the run as it asks (or finds it finished): the name holds
+// the original or the rewrite, and nothing of the run is left beside it.
+TEST_P(Signal, AtAnyMomentLeavesOneWholeTextAndNothingElse) {
+  const int signal = GetParam();
+  const LargeRun& large = large_run();
+  int originals = 0, rewrites = 0;
+  test_support::NoLeakCheck no_leak_check;
+  for (int k = 0; k < POINTS; ++k) {
+    TempDir dir;
+    write_file(dir / "MSG.TXT", large.original);
+    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
+    if (waits_then_acts(k, large.run_time) && !run.send_signal(signal) && k == 0)
+      GTEST_SKIP() << "no signals to send here (Windows)";
+    RunResult result = run.wait();
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(result.signal == signal || (result.signal == 0 && result.exit_status == 0))
+        << "point " << k << ": signal " << result.signal << ", status " << result.exit_status;
+    EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"}) << "point " << k;
+    const std::string text = read_file(dir / "MSG.TXT").value_or("");
+    EXPECT_TRUE(text == large.original || text == large.rewritten)
+        << "point " << k << ": " << text.size() << " bytes under the message's name";
+    (text == large.original ? originals : rewrites)++;
+  }
+  EXPECT_GE(originals, 1);
+  EXPECT_GE(rewrites, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Termination, Signal,
+#ifdef _WIN32
+                         ::testing::Values(SIGTERM),
+#else
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+#endif
+                         [](const auto& info) { return "signal_" + std::to_string(info.param); });
+
+// ---- Another run that holds the message's lock -------------------------------------------
+
+// The message locked and appended to as another run does it (here by the test itself):
+// flock or LockFileEx, and appends at the end.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::filesystem::path& path) {
+#ifdef _WIN32
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED from_start{};
+    if (handle_ != INVALID_HANDLE_VALUE &&
+        !LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start))
+      release();
+#else
+    fd_ = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) release();
+#endif
+  }
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+#ifdef _WIN32
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool append(const std::string& bytes) {
+    OVERLAPPED at_end{};
+    at_end.Offset = at_end.OffsetHigh = MAXDWORD;
+    DWORD written = 0;
+    return WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at_end) &&
+           written == bytes.size();
+  }
+  // The text as it stands, read through the lock (on Windows no other handle may read it).
+  std::string text() const {
+    std::string text(1 << 16, '\0');
+    OVERLAPPED from_start{};
+    DWORD got = 0;
+    if (!ReadFile(handle_, text.data(), static_cast<DWORD>(text.size()), &got, &from_start))
+      got = 0;
+    text.resize(got);
+    return text;
+  }
+  void release() {
+    if (held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+#else
+  bool held() const { return fd_ >= 0; }
+  bool append(const std::string& bytes) {
+    return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+  std::string text() const {
+    std::string text(1 << 16, '\0');
+    ssize_t got = pread(fd_, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+  }
+  void release() {
+    if (held()) close(fd_);
+    fd_ = -1;
+  }
+#endif
+
+ private:
+#ifdef _WIN32
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// pathline waits for the run that holds the lock, without changing anything meanwhile;
+// once the lock is released, the text appended under it is in the rewrite, nothing cut
+// off. A signal during the wait ends the run with nothing changed.
+TEST(Lock, RunThatHoldsTheLockIsWaitedFor) {
+  const std::string appended = "Appended under the lock\r\n";
+  for (bool signalled : {false, true}) {
+    TempDir dir;
+    write_file(dir / "MSG.TXT", MESSAGE);
+    HeldLock lock(dir / "MSG.TXT");
+    ASSERT_TRUE(lock.held());
+    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
+    // Far longer than a run over this message takes when nothing holds its lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"}) << "pathline did not wait";
+    EXPECT_EQ(lock.text(), MESSAGE);
+    ASSERT_TRUE(lock.append(appended));
+    if (signalled) {
+      if (!run.send_signal(SIGTERM)) GTEST_SKIP() << "no signals to send here (Windows)";
+      // The signal reaches the run before the lock is free.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    lock.release();
+    RunResult result = run.wait();
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"}) << signalled;
+    if (signalled) {
+      EXPECT_EQ(result.signal, SIGTERM);
+      EXPECT_EQ(read_file(dir / "MSG.TXT"), MESSAGE + appended);
+    } else {
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN + appended);
+    }
+  }
+}
+
+// ---- A full disk -------------------------------------------------------------------------
+
+#ifndef _WIN32
+// Runs `body` in a child process of its own whose private mount namespace has a new
+// tmpfs of `bytes` at `mount_point`: a small disk that fills up, gone with the child.
+// `body` must leave what the test checks outside the tmpfs. nullopt when it ran (a
+// child that failed fails the test); else why it could not (mount namespaces are for
+// root, and a container may refuse them).
+std::optional<std::string> on_small_disk(const std::filesystem::path& mount_point,
+                                         std::size_t bytes, const std::function<void()>& body) {
+  constexpr int NOT_ALLOWED = 77;
+  const std::string options = "size=" + std::to_string(bytes);
+  pid_t pid = fork();
+  if (pid < 0) ADD_FAILURE() << "fork failed";
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options.c_str()) != 0)
+      _exit(NOT_ALLOWED);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == NOT_ALLOWED)
+    return "no private mount namespace with a tmpfs here (needs root, and a host that allows it)";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ADD_FAILURE() << "the child on the small disk failed";
+  return std::nullopt;
+}
+
+// Fills the file system that holds `path` to its last byte.
+void fill_up(const std::filesystem::path& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  const std::string block(4096, 'f');
+  for (std::size_t n = block.size(); n > 0;) {
+    ssize_t got = write(fd, block.data(), n);
+    if (got > 0) continue;
+    n /= 2;   // the last blocks in smaller pieces
+  }
+  close(fd);
+}
+
+std::string message_of_about(std::size_t size) {
+  std::string body;
+  while (body.size() < size) body += "A line of a long bulletin, forwarded from BBS to BBS.\n";
+  return crlf(S_LINE_IN + "Hello\n" + routing_lines(30) + body + "/EX\n");
+}
+#endif
+
+struct DiskCase {
+  const char* name;
+  std::size_t message_size;
+  bool full_before;   // the disk has no byte left when the run starts
+  int status;
+};
+
+class FullDisk : public ::testing::TestWithParam<DiskCase> {};
+
+// On a disk of 1 MiB: a rewrite that does not fit, or a disk that is full from the start,
+// ends with 255, the message as it was and nothing left beside it; one that fits is made.
+TEST_P(FullDisk, LeavesTheMessageAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a private mount namespace with a tmpfs";
+#else
+  const DiskCase& c = GetParam();
+  const std::string original = message_of_about(c.message_size);
+  std::string rewritten;
+  {
+    TempDir roomy;
+    write_file(roomy / "MSG.TXT", original);
+    ASSERT_EQ(run_pathline(roomy, {"MSG.TXT"}), 0);
+    rewritten = *read_file(roomy / "MSG.TXT");
+  }
+  TempDir dir;
+  const std::filesystem::path disk = dir / "disk", seen = dir / "seen";
+  std::filesystem::create_directories(disk);
+  std::filesystem::create_directories(seen);
+  // What the run left on the small disk, copied out before it goes.
+  std::optional<std::string> why_not = on_small_disk(disk, 1 << 20, [&] {
+    write_file(disk / "MSG.TXT", original);
+    if (c.full_before) fill_up(disk / "FILLER");
+    RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, disk.string());
+    write_file(seen / "status", std::to_string(result.exit_status) + " " +
+                                    std::to_string(result.signal) + " " + result.output);
+    std::string names;
+    for (const std::string& name : list_dir(disk)) names += name + " ";
+    write_file(seen / "names", names);
+    std::filesystem::copy_file(disk / "MSG.TXT", seen / "MSG.TXT");
+  });
+  if (why_not) GTEST_SKIP() << *why_not;
+  EXPECT_EQ(read_file(seen / "status"), std::to_string(c.status) + " 0 ");
+  EXPECT_EQ(read_file(seen / "names"), std::string(c.full_before ? "FILLER " : "") + "MSG.TXT ");
+  EXPECT_EQ(read_file(seen / "MSG.TXT"), c.status == 0 ? rewritten : original);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullDisk,
+    ::testing::Values(DiskCase{"rewrite_does_not_fit", 700'000, false, 255},
+                      DiskCase{"full_from_the_start", 20'000, true, 255},
+                      DiskCase{"rewrite_fits", 300'000, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A file system without hard links ------------------------------------------------------
+
+// Where the backup cannot be a second link (link() answers EPERM, as on FAT; here the
+// kernel's protected hard links refuse a run of another user a link to root's file), it
+// is a copy, and the rewrite goes on.
+TEST(Backup, CopyWhereLinksAreRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX users and protected hard links";
+#else
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run pathline as another user";
+  if (auto why = test_support::limit_unusable(Limit::processes)) GTEST_SKIP() << *why;
+  if (read_file("/proc/sys/fs/protected_hardlinks").value_or("") != "1\n")
+    GTEST_SKIP() << "needs protected hard links (fs.protected_hardlinks = 1)";
+  TempDir dir;
+  write_file(dir / "MSG.TXT", MESSAGE);
+  ASSERT_EQ(chmod((dir / "MSG.TXT").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  // A process limit makes the child take a user id of its own.
+  EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}, {{Limit::processes, 64}}), 0);
+  EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
+  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+#endif
 }
 
 // ---- The file's identity ---------------------------------------------------------------

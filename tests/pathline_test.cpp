@@ -101,18 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
                     crlf(S_LINE_OUT + "Hello\nR:1 @:ONE.A\nPath: !ONE\n" + std::string(300, 'a') +
                          "R:@:X" + std::string(300, 'b') + "\n/EX\n")},
         // The rest of a subject past 79 characters is the first line after it.
+        // The first piece has no line end: one is written before the Path line.
         RewriteCase{"long_subject_rest_closes_the_block",
                     crlf(S_LINE_IN + LONG_SUBJECT + "tail\nR:1 @:ONE.A\nBody\n"),
-                    crlf(S_LINE_OUT + LONG_SUBJECT + "Path: \ntail\nR:1 @:ONE.A\nBody\n")},
+                    crlf(S_LINE_OUT + LONG_SUBJECT + "\nPath: \ntail\nR:1 @:ONE.A\nBody\n")},
         RewriteCase{"long_subject_rest_with_r_colon_is_a_routing_line",
                     crlf(S_LINE_IN + LONG_SUBJECT + " R:@:HOME.X\nR:1 @:ONE.A\nBody\n"),
                     crlf(S_LINE_OUT + LONG_SUBJECT + "R:1 @:ONE.A\nPath: !HOME!ONE\nBody\n")},
         // A routing line past 254 characters: its first piece is the kept routing line,
-        // as read, and the rest (no "R:") closes the block.
+        // as read, and gets a line end before the Path line; the rest (no "R:") closes
+        // the block.
         RewriteCase{"long_routing_line_read_in_pieces",
                     crlf(S_LINE_IN + "Hello\n" + LONG_ROUTING_LINE + "Body\n"),
                     crlf(S_LINE_OUT + "Hello\n" + LONG_ROUTING_LINE.substr(0, 254) +
-                         "Path: !ONE\n" + LONG_ROUTING_LINE.substr(254) + "Body\n")},
+                         "\nPath: !ONE\n" + LONG_ROUTING_LINE.substr(254) + "Body\n")},
+        // The text before the Path line ends without a line end: one is added there and
+        // nowhere else (a first line without one stays so).
+        RewriteCase{"subject_without_line_end", crlf("sp a @ b\n") + "subj",
+                    crlf("SP A @ B\nsubj\nPath: \n")},
+        RewriteCase{"last_routing_line_without_line_end",
+                    crlf(S_LINE_IN + "Hello\nR:1 @A.B\n") + "R:2 @C.D",
+                    crlf(S_LINE_OUT + "Hello\nR:2 @C.D\nPath: !A!C\n")},
+        RewriteCase{"routing_line_cut_by_ctrl_z",
+                    crlf(S_LINE_IN + "Hello\n") + "R:1 @A.B\x1A" "rest\r\n",
+                    crlf(S_LINE_OUT + "Hello\nR:1 @A.B\nPath: !A\n") + "\x1A" "rest\r\n"},
+        RewriteCase{"first_line_without_line_end", "sp a @ b", "SP A @ B"},
         RewriteCase{"empty_file", "", ""},
         RewriteCase{"one_line", crlf("sp f6abc @ f6xyz\n"), crlf("SP F6ABC @ F6XYZ\n")},
         RewriteCase{"first_line_and_subject_only", crlf("Hello world\nsubject\n"),
