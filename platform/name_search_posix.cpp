@@ -14,8 +14,11 @@
 // directory, so that all the names of a run together never cost much more than one
 // reading. A directory read is kept for the rest of the run and serves every later name
 // in it; it follows each create, rename and remove of this process (note_change).
-// Directories are told apart by device and inode, whatever path reached them. What other
-// processes do meanwhile is seen no later than a fresh reading would have seen it.
+// Directories are told apart by device and inode, whatever path reached them, and a
+// listing serves only while the directory's change time is the one it was read at (or
+// that this process's own change, followed into the listing, left): a directory that
+// another process changed, or a new one under an inode number used before, is read
+// again.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -41,8 +44,13 @@ struct Directory {
   ino_t inode = 0;
   std::uint64_t probes = 0;   // made in it so far
   bool listed = false;
+  struct timespec changed = {};   // the directory's change time the listing holds
   std::string names;          // once listed: every entry, each followed by a NUL
 };
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // The few directories a run searches.
 std::vector<Directory> directories;
@@ -98,8 +106,9 @@ std::optional<std::string> probe(const std::string& parent, std::string_view nam
   return std::string();
 }
 
-// Reads every entry's name into `d`; false when the directory cannot be read.
-bool read_directory(const std::string& parent, Directory& d) {
+// Reads every entry's name into `d`, the directory being `st` as it was just before;
+// false when it cannot be read.
+bool read_directory(const std::string& parent, const struct stat& st, Directory& d) {
   DIR* dir = opendir(directory_name(parent).c_str());
   if (dir == nullptr) return false;
   ++reads;
@@ -114,6 +123,7 @@ bool read_directory(const std::string& parent, Directory& d) {
   if (read_failed) return false;
   d.names = std::move(names);
   d.listed = true;
+  d.changed = st.st_ctim;
   return true;
 }
 
@@ -152,6 +162,7 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
   }
   if (!S_ISDIR(st.st_mode)) return std::string();
   Directory& d = record_of(st);
+  if (d.listed && !same_time(d.changed, st.st_ctim)) d.listed = false;
   if (!d.listed) {
     std::vector<std::size_t> letters;
     for (std::size_t i = 0; i < name.size(); ++i)
@@ -164,7 +175,7 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
         if (std::optional<std::string> found = probe(parent, name, letters)) return found;
       }
     }
-    if (!read_directory(parent, d)) return std::nullopt;
+    if (!read_directory(parent, st, d)) return std::nullopt;
   }
   return first_match(d.names, name);
 }
@@ -183,6 +194,7 @@ void listings_follow(const std::string& path, Change change) {
   }
   Directory* d = known(st);
   if (d == nullptr || !d->listed) return;
+  d->changed = st.st_ctim;
   const std::size_t at = entry_at(d->names, name);
   if (change == Change::created && at == std::string::npos) {
     d->names += name;
