@@ -14,6 +14,7 @@
 // Both flush a finished output to the disk before they report success.
 #include "lzhpack/cli.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@
 #include "lzhpack/file_stream.h"
 #include "thread_count.h"
 #include "platform/dos_file.h"
+#include "platform/failure_note.h"
 #include "platform/locked_append.h"
 #include "platform/termination.h"
 
@@ -38,6 +40,41 @@ bool crc_flag(std::span<const std::string_view> args, std::size_t count) {
   return args.size() == count && args[count - 1].starts_with('1');
 }
 
+// Notes why the run fails (shown under -v) and gives the failure status.
+int failed(std::string_view what, int error = 0) {
+  platform::note_failure(what, error);
+  return EXIT_FAILED;
+}
+
+// What the codec's failure means for the files of this run.
+std::string status_reason(lzh::Status status, std::string_view input, std::string_view output) {
+  switch (status) {
+    case lzh::Status::write_failed:
+      return "the output " + platform::quoted(output) + " cannot be written";
+    case lzh::Status::damaged:
+      return "the compressed file " + platform::quoted(input) +
+             " is damaged: it ends before its CRC word, length field or code is complete";
+    case lzh::Status::crc_mismatch:
+      return "the compressed file " + platform::quoted(input) +
+             " is damaged: its CRC word does not match the expanded text";
+    case lzh::Status::too_large:
+      return "the text of " + platform::quoted(input) +
+             " is 4 GiB or longer: the length field cannot hold it";
+    case lzh::Status::no_memory:
+      return "no memory for the coder";
+    case lzh::Status::short_text:
+      return "the text file " + platform::quoted(input) + " was cut short while it was read";
+    default:
+      return "the coder failed";
+  }
+}
+
+// The value of an environment variable, empty when it is not set.
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 // Leaves the encoder's output empty, as a refused run leaves it.
 void empty_output(const std::string& path) {
   platform::open_host_file(path, "w");   // opened for writing, and closed at once
@@ -48,13 +85,25 @@ bool encode_text(std::span<const std::string_view> args, FileSource& input, lzh:
                  lzh::Encoder encoder, unsigned thread_setting, FileSink& output) {
   const std::optional<unsigned> skip_count =
       args.size() > 3 ? read_skip_count(args[3]) : std::nullopt;
-  if (!skip_count) return false;
+  if (!skip_count) {
+    failed(args.size() > 3 ? "the skip count " + platform::quoted(args[3]) +
+                                 " is not a number of lines from 1 to 32767"
+                           : "no skip count: give the number of leading lines to leave out");
+    return false;
+  }
   // From here on nothing past this length is read, the skip included.
   const std::optional<std::uint64_t> length = input.length();
-  if (!length) return false;
+  if (!length) {
+    failed("the length of the text file " + platform::quoted(args[1]) + " cannot be told", errno);
+    return false;
+  }
   // Fewer line ends than the count: refused like a count of 0.
   const std::optional<std::uint64_t> skip_offset = input.skip_lines(*skip_count);
-  if (!skip_offset || *skip_offset > *length) return false;
+  if (!skip_offset || *skip_offset > *length) {
+    failed("the text file " + platform::quoted(args[1]) + " has fewer than " +
+           std::to_string(*skip_count) + " lines to skip");
+    return false;
+  }
 
   // The text runs from skip_offset to the end; the codec refuses one of 2^32 bytes or
   // more before it writes anything.
@@ -64,15 +113,19 @@ bool encode_text(std::span<const std::string_view> args, FileSource& input, lzh:
       {.encoder = encoder, .threads = encode_threads(thread_setting, text_size)});
   // A text cut short while it was read (short_text) would leave the length field
   // promising bytes the code lacks.
+  if (status != lzh::Status::ok)
+    failed(status_reason(status, args[1], args[2]), status == lzh::Status::write_failed ? errno : 0);
   return status == lzh::Status::ok;
 }
 
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
            lzh::Encoder encoder, unsigned thread_setting) {
   // "wb" would empty the message before it is read.
-  if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
+  if (platform::same_file(input.stream(), args[2]))
+    return failed("the output " + platform::quoted(args[2]) + " is the input file itself");
   const std::optional<std::string> output_path = platform::file_path(args[2]);
-  if (!output_path) return EXIT_FAILED;
+  if (!output_path)
+    return failed("the output " + platform::quoted(args[2]) + " cannot be looked up", errno);
 
   // From the opening of the output to the end of the run, a termination signal only
   // stops the work (the streams refuse to go on); the output is emptied, and the run
@@ -82,17 +135,22 @@ int encode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   // The compressed file lets nobody read more than the text did.
   FileSink output(platform::open_host_file(*output_path, "w", platform::read_write_bits(input.stream()),
                                            created));
-  if (!output.is_open()) return EXIT_FAILED;
-  const bool done = encode_text(args, input, session, encoder, thread_setting, output) &&
-                    !platform::termination_requested() && output.sync() &&
-                    (!created || platform::flush_directory_of_host(*output_path));
+  if (!output.is_open())
+    return failed("the output " + platform::quoted(args[2]) + " cannot be opened", errno);
+  bool done = encode_text(args, input, session, encoder, thread_setting, output) &&
+              !platform::termination_requested();
+  if (done && !(output.sync() && (!created || platform::flush_directory_of_host(*output_path)))) {
+    failed("the output " + platform::quoted(args[2]) + " cannot be forced to the disk", errno);
+    done = false;
+  }
   if (!done) {
     output.discard();
     return EXIT_FAILED;
   }
   if (!output.close()) {
+    const int error = errno;
     empty_output(*output_path);
-    return EXIT_FAILED;
+    return failed("the output " + platform::quoted(args[2]) + " cannot be closed", error);
   }
   return EXIT_DONE;
 }
@@ -110,25 +168,40 @@ bool append_text(std::FILE* text, platform::LockedAppend& output) {
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
   const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
   // Appending to the file being read would lose it.
-  if (platform::same_file(input.stream(), args[2])) return EXIT_FAILED;
+  if (platform::same_file(input.stream(), args[2]))
+    return failed("the output " + platform::quoted(args[2]) + " is the compressed file itself");
   const std::optional<std::string> output_path = platform::file_path(args[2]);
-  if (!output_path) return EXIT_FAILED;
+  if (!output_path)
+    return failed("the output " + platform::quoted(args[2]) + " cannot be looked up", errno);
 
   // The whole text is expanded and checked before the output is touched: a damaged file,
   // a CRC mismatch or a full disk leaves it as it was, with nothing to take back.
   FileSink text(platform::create_unnamed_temporary(*output_path));
-  if (!text.is_open()) return EXIT_FAILED;
-  if (lzh::decode_stream(session, input, text, crc_mode) != lzh::Status::ok || !text.flush())
-    return EXIT_FAILED;
+  if (!text.is_open())
+    return failed("no temporary file for the expanded text can be made beside " +
+                      platform::quoted(args[2]) + " or in the temporary directory",
+                  errno);
+  const lzh::Status status = lzh::decode_stream(session, input, text, crc_mode);
+  if (status == lzh::Status::write_failed || (status == lzh::Status::ok && !text.flush()))
+    return failed("the expanded text cannot be written to its temporary file; " +
+                      platform::quoted(args[2]) + " is as it was",
+                  errno);
+  if (status != lzh::Status::ok)
+    return failed(status_reason(status, args[1], args[2]) + "; " + platform::quoted(args[2]) +
+                  " is as it was");
 
   // Locked from before its end is looked at until the text is in and on the disk (or
   // taken back), so no other run appends in between and the take-back removes nothing of
   // theirs. A new output lets nobody read more than the compressed file did.
   platform::LockedAppend output;
-  if (!output.open(args[2], platform::read_write_bits(input.stream()))) return EXIT_FAILED;
+  if (!output.open(args[2], platform::read_write_bits(input.stream())))
+    return failed("the output " + platform::quoted(args[2]) + " cannot be opened", errno);
   if (!append_text(text.stream(), output) || !output.finish()) {
+    const int error = errno;
     output.take_back();
-    return EXIT_FAILED;
+    return failed("the expanded text cannot be appended to " + platform::quoted(args[2]) +
+                      "; it is taken back",
+                  error);
   }
   output.release();
   return EXIT_DONE;
@@ -151,24 +224,35 @@ std::optional<unsigned> read_skip_count(std::string_view arg) {
 }
 
 int run(std::span<const std::string_view> args, SessionMaker make_session) {
-  if (args.size() < 3) return EXIT_FAILED;
+  if (args.size() < 3)
+    return failed("too few arguments: lzhpack E TEXT_FILE COMPRESSED_FILE SKIP_COUNT, or "
+                  "lzhpack D COMPRESSED_FILE OUTPUT_FILE");
   const std::string_view mode = args[0];
   if (mode.size() != 1 || std::string_view("DEde").find(mode[0]) == std::string_view::npos)
-    return EXIT_FAILED;
+    return failed("the mode " + platform::quoted(mode) + " is not one of D, E, d, e");
   const bool encoding = mode[0] == 'E' || mode[0] == 'e';
   // A wrong encoder name or thread count is refused before any file is opened.
   const std::optional<lzh::Encoder> encoder =
       encoding ? encoder_named(std::getenv("LZHPACK_ENCODER")) : lzh::Encoder::exact;
-  if (!encoder) return EXIT_FAILED;
+  if (!encoder)
+    return failed("LZHPACK_ENCODER=" + environment("LZHPACK_ENCODER") +
+                  " is neither exact nor small");
   const std::optional<unsigned> thread_setting =
       encoding ? read_thread_setting(std::getenv("LZHPACK_THREADS")) : 0;
-  if (!thread_setting) return EXIT_FAILED;
+  if (!thread_setting)
+    return failed("LZHPACK_THREADS=" + environment("LZHPACK_THREADS") +
+                  " is not a number of threads from 1 to 64");
 
-  FileSource input(platform::open_file(args[1], "r"));
-  if (!input.is_open()) return EXIT_FAILED;
+  bool absent = false;
+  FileSource input(platform::open_file(args[1], "r", absent));
+  if (!input.is_open())
+    return failed((encoding ? "the text file " : "the compressed file ") +
+                      platform::quoted(args[1]) +
+                      (absent ? " does not exist or is not a regular file" : " cannot be opened"),
+                  absent ? 0 : errno);
   // Both modes obtain the storage, before the output is opened.
   lzh::SessionPtr session = make_session();
-  if (!session) return EXIT_FAILED;
+  if (!session) return failed("no memory for the coder");
 
   return encoding ? encode(args, input, *session, *encoder, *thread_setting)
                   : decode(args, input, *session);

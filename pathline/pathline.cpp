@@ -26,11 +26,13 @@
 // link of the message keeps the original text: the new text is a file of its own.
 #include "pathline/pathline.h"
 
+#include <cerrno>
 #include <string>
 
 #include "pathline/rewrite.h"
 #include "platform/byte_stream.h"
 #include "platform/dos_file.h"
+#include "platform/failure_note.h"
 #include "platform/message_replace.h"
 #include "platform/termination.h"
 #include "platform/text_file.h"
@@ -71,19 +73,35 @@ bool write_new_text(platform::ByteInput& old_bytes, platform::File new_file) {
 
 }  // namespace
 
+// Notes why the run fails (shown under -v) and gives the failure status.
+int failed(const std::string& what, int error = 0) {
+  platform::note_failure(what, error);
+  return EXIT_FAILED;
+}
+
 int run(std::span<const std::string_view> args) {
-  const std::string_view argument = args.empty() ? std::string_view() : args[0];
-  const std::optional<std::string> found = platform::file_path(argument.substr(0, NAME_LENGTH));
-  if (!found) return EXIT_FAILED;
+  if (args.empty()) return failed("no message file given");
+  const std::string_view argument = args[0].substr(0, NAME_LENGTH);
+  const std::string shown = platform::quoted(argument);
+  const std::optional<std::string> found = platform::file_path(argument);
+  if (!found) return failed("the message file " + shown + " cannot be looked up", errno);
   const std::string& message = *found;
   platform::File message_file = platform::open_locked_for_reading(message);
-  if (!message_file.is_open()) return EXIT_FAILED;
+  if (!message_file.is_open())
+    return failed("the message file " + shown + " cannot be opened; nothing was changed", errno);
 
   // From the backup on, a termination signal waits until the name holds a whole text
   // and nothing of this run is left beside it.
   platform::TerminationHold hold;
   const std::string backup = message + ".BAK";
-  if (!platform::make_backup(message_file, message, backup)) return EXIT_FAILED;
+  if (!platform::make_backup(message_file, message, backup)) {
+    if (errno == EEXIST)
+      return failed("the backup " + platform::quoted(backup) +
+                    " is there already (left by a run that did not finish, in any letter "
+                    "case); nothing was changed");
+    return failed("the backup " + platform::quoted(backup) + " cannot be made; nothing was changed",
+                  errno);
+  }
 
   std::string temporary;
   platform::File new_file = create_temporary(message, temporary);
@@ -95,16 +113,23 @@ int run(std::span<const std::string_view> args) {
   // A signal noted during the copy (which stops it) or after it keeps the old text.
   if (!ready || platform::termination_requested() ||
       !platform::replace_file(temporary, message, old_bytes)) {
+    const int error = errno;
     if (!temporary.empty()) platform::remove_host_file(temporary);
     platform::remove_host_file(backup);
-    return EXIT_FAILED;
+    return failed("the new text of " + shown +
+                      " cannot be written beside it or given its name; the message is as it was",
+                  error);
   }
   // The new name must be on the disk before the backup, the other whole text, goes; and
   // the backup's removal too, or a power cut could leave one that stops the next run.
   bool finished = platform::flush_directory_of_host(message) &&
                   platform::remove_host_file(backup) &&
                   platform::flush_directory_of_host(message);
-  return finished ? EXIT_DONE : EXIT_FAILED;
+  if (!finished)
+    return failed("the message " + shown + " is rewritten, but its backup " +
+                      platform::quoted(backup) + " cannot be deleted or the directory flushed",
+                  errno);
+  return EXIT_DONE;
 }
 
 }  // namespace pathline

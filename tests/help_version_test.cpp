@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -129,15 +130,104 @@ TEST_P(HelpAndVersion, OutputThatCannotBeWrittenIsAFailure) {
 
 #endif
 
+const std::string REQUEST = "SP F6ZZZ @F6ZZZ.FRA.EU <F1ABC $1_F1ABC\n/INFO 1\n"
+                            "R:261222/0100Z @:F6AAA.FRA.EU\nThanks\n/EX\n";
+
+// ---- -v: the reason for a failure, and nothing else changes ------------------------------
+
+struct VerboseCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> files;   // name, contents, name, contents...
+  std::vector<std::string> args;
+  int status;
+  const char* reason;               // the line -v prints after "<program>: ", or "" for none
+};
+
+void PrintTo(const VerboseCase& c, std::ostream* os) { *os << c.name; }
+
+// Every file of a folder with its contents, to compare two runs' folders.
+std::vector<std::string> contents_of(const TempDir& dir) {
+  std::vector<std::string> all;
+  for (const std::string& name : test_support::list_dir(dir.path()))
+    all.push_back(name + "=" + (std::filesystem::is_regular_file(dir.path() / name)
+                                    ? read_file(dir / name).value_or("")
+                                    : "(not a file)"));
+  return all;
+}
+
+class Verbose : public testing::TestWithParam<VerboseCase> {};
+
+// A failed run under -v prints one line that says what failed and why; without -v it
+// prints nothing. The status and the files are the same either way, and a run that
+// succeeds prints nothing with or without -v.
+TEST_P(Verbose, SaysWhyARunFailedAndChangesNothingElse) {
+  const VerboseCase& c = GetParam();
+  TempDir quiet_dir, verbose_dir;
+  for (const TempDir* dir : {&quiet_dir, &verbose_dir})
+    for (std::size_t i = 0; i + 1 < c.files.size(); i += 2) {
+      if (c.files[i + 1] == "<dir>")
+        std::filesystem::create_directory(dir->path() / c.files[i]);
+      else
+        test_support::write_file(*dir / c.files[i], c.files[i + 1]);
+    }
+  std::vector<std::string> verbose_args = {"-v"};
+  verbose_args.insert(verbose_args.end(), c.args.begin(), c.args.end());
+  test_support::RunResult quiet = run_program(c.program, c.args, quiet_dir.path().string());
+  test_support::RunResult verbose = run_program(c.program, verbose_args, verbose_dir.path().string());
+  std::erase(verbose.output, '\r');
+  EXPECT_EQ(quiet.output, "");
+  EXPECT_EQ(quiet.exit_status, c.status);
+  EXPECT_EQ(verbose.exit_status, c.status);
+  const std::string program_name = std::filesystem::path(c.program).stem().string();
+  EXPECT_EQ(verbose.output, *c.reason ? program_name + ": " + c.reason + "\n" : "");
+  EXPECT_EQ(contents_of(verbose_dir), contents_of(quiet_dir));
+}
+
+const std::string MESSAGE = "SP F6ZZZ <F1ABC\r\nHello\r\nR:1 @A.B\r\nBody\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Verbose,
+    testing::Values(
+        VerboseCase{"tamberix_configuration_a_directory", TAMBERIX_PATH,
+                    {"TAMBERIX.CFG", "<dir>", "REQUEST.MSG", crlf(REQUEST)},
+                    {"REQUEST.MSG", "./", "F6ZZZ"}, 255,
+                    "TAMBERIX.CFG \"./TAMBERIX.CFG\" is not a regular file: nothing is answered"},
+        VerboseCase{"tamberix_info_file_is_the_mail_file", TAMBERIX_PATH,
+                    {"TAMBERIX.CFG", "MAIL INFO.001\r\n", "INFO.001", "x\r\n", "REQUEST.MSG",
+                     crlf(REQUEST)},
+                    {"REQUEST.MSG", "./", "F6ZZZ"}, 255,
+                    "the info file \"INFO.001\" is the mail import file: the reply is not "
+                    "delivered"},
+        VerboseCase{"tamberix_answered", TAMBERIX_PATH, {"REQUEST.MSG", crlf(REQUEST)},
+                    {"REQUEST.MSG", "./", "F6ZZZ"}, 0, ""},
+        VerboseCase{"lzhpack_missing_input", LZHPACK_PATH, {}, {"E", "MISSING.TXT", "OUT", "1"}, 1,
+                    "the text file \"MISSING.TXT\" does not exist or is not a regular file"},
+        VerboseCase{"lzhpack_skip_count_out_of_range", LZHPACK_PATH, {"IN.TXT", "a\nb\n"},
+                    {"E", "IN.TXT", "OUT", "99999"}, 1,
+                    "the skip count \"99999\" is not a number of lines from 1 to 32767"},
+        VerboseCase{"lzhpack_damaged_file", LZHPACK_PATH, {"IN.LZH", "xy", "OUT.TXT", "old\r\n"},
+                    {"D", "IN.LZH", "OUT.TXT"}, 1,
+                    "the compressed file \"IN.LZH\" is damaged: it ends before its CRC word, "
+                    "length field or code is complete; \"OUT.TXT\" is as it was"},
+        VerboseCase{"lzhpack_bad_mode", LZHPACK_PATH, {}, {"X", "A", "B"}, 1,
+                    "the mode \"X\" is not one of D, E, d, e"},
+        VerboseCase{"lzhpack_done", LZHPACK_PATH, {"IN.TXT", "a\nb\n"}, {"E", "IN.TXT", "OUT", "1"},
+                    0, ""},
+        VerboseCase{"pathline_stale_backup", PATHLINE_PATH,
+                    {"MSG.TXT", MESSAGE, "MSG.TXT.BAK", "old"}, {"MSG.TXT"}, 255,
+                    "the backup \"MSG.TXT.BAK\" is there already (left by a run that did not "
+                    "finish, in any letter case); nothing was changed"},
+        VerboseCase{"pathline_no_message", PATHLINE_PATH, {}, {}, 255, "no message file given"},
+        VerboseCase{"pathline_done", PATHLINE_PATH, {"MSG.TXT", MESSAGE}, {"MSG.TXT"}, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Runs a program in `dir` the way the BBS does: it must print nothing.
 int silent_run(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
   test_support::RunResult result = run_program(program, args, dir.path().string());
   EXPECT_EQ(result.output, "") << program;
   return result.exit_status;
 }
-
-const std::string REQUEST = "SP F6ZZZ @F6ZZZ.FRA.EU <F1ABC $1_F1ABC\n/INFO 1\n"
-                            "R:261222/0100Z @:F6AAA.FRA.EU\nThanks\n/EX\n";
 
 TEST(HelpAndVersionElsewhere, TamberixTakesThemAsAMessageFile) {
   TempDir dir;
