@@ -7,10 +7,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -18,7 +15,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +22,7 @@
 #include <vector>
 
 #include "tests/pathline_fixture.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -260,46 +257,6 @@ TEST(Lock, RunThatHoldsTheLockIsWaitedFor) {
 // ---- A full disk -------------------------------------------------------------------------
 
 #ifndef _WIN32
-// Runs `body` in a child process of its own whose private mount namespace has a new
-// tmpfs of `bytes` at `mount_point`: a small disk that fills up, gone with the child.
-// `body` must leave what the test checks outside the tmpfs. nullopt when it ran (a
-// child that failed fails the test); else why it could not (mount namespaces are for
-// root, and a container may refuse them).
-std::optional<std::string> on_small_disk(const std::filesystem::path& mount_point,
-                                         std::size_t bytes, const std::function<void()>& body) {
-  constexpr int NOT_ALLOWED = 77;
-  const std::string options = "size=" + std::to_string(bytes);
-  pid_t pid = fork();
-  if (pid < 0) ADD_FAILURE() << "fork failed";
-  if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options.c_str()) != 0)
-      _exit(NOT_ALLOWED);
-    body();
-    _exit(0);
-  }
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == NOT_ALLOWED)
-    return "no private mount namespace with a tmpfs here (needs root, and a host that allows it)";
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    ADD_FAILURE() << "the child on the small disk failed";
-  return std::nullopt;
-}
-
-// Fills the file system that holds `path` to its last byte.
-void fill_up(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  const std::string block(4096, 'f');
-  for (std::size_t n = block.size(); n > 0;) {
-    ssize_t got = write(fd, block.data(), n);
-    if (got > 0) continue;
-    n /= 2;   // the last blocks in smaller pieces
-  }
-  close(fd);
-}
-
 std::string message_of_about(std::size_t size) {
   std::string body;
   while (body.size() < size) body += "A line of a long bulletin, forwarded from BBS to BBS.\n";
@@ -331,26 +288,18 @@ TEST_P(FullDisk, LeavesTheMessageAsItWas) {
     ASSERT_EQ(run_pathline(roomy, {"MSG.TXT"}), 0);
     rewritten = *read_file(roomy / "MSG.TXT");
   }
-  TempDir dir;
-  const std::filesystem::path disk = dir / "disk", seen = dir / "seen";
-  std::filesystem::create_directories(disk);
-  std::filesystem::create_directories(seen);
-  // What the run left on the small disk, copied out before it goes.
-  std::optional<std::string> why_not = on_small_disk(disk, 1 << 20, [&] {
-    write_file(disk / "MSG.TXT", original);
-    if (c.full_before) fill_up(disk / "FILLER");
-    RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, disk.string());
-    write_file(seen / "status", std::to_string(result.exit_status) + " " +
-                                    std::to_string(result.signal) + " " + result.output);
-    std::string names;
-    for (const std::string& name : list_dir(disk)) names += name + " ";
-    write_file(seen / "names", names);
-    std::filesystem::copy_file(disk / "MSG.TXT", seen / "MSG.TXT");
-  });
-  if (why_not) GTEST_SKIP() << *why_not;
-  EXPECT_EQ(read_file(seen / "status"), std::to_string(c.status) + " 0 ");
-  EXPECT_EQ(read_file(seen / "names"), std::string(c.full_before ? "FILLER " : "") + "MSG.TXT ");
-  EXPECT_EQ(read_file(seen / "MSG.TXT"), c.status == 0 ? rewritten : original);
+  std::string why_not;
+  std::unique_ptr<test_support::SmallDisk> disk = test_support::SmallDisk::mount(1 << 20, why_not);
+  if (!disk) GTEST_SKIP() << why_not;
+  write_file(*disk / "MSG.TXT", original);
+  if (c.full_before) disk->fill("FILLER");
+  RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, disk->path().string());
+  EXPECT_EQ(result.exit_status, c.status);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.output, "");
+  const Names left = c.full_before ? Names{"FILLER", "MSG.TXT"} : Names{"MSG.TXT"};
+  EXPECT_EQ(list_dir(disk->path()), left);
+  EXPECT_EQ(read_file(*disk / "MSG.TXT"), c.status == 0 ? rewritten : original);
 #endif
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 #include "tests/tamberix_fixture.h"
 
@@ -302,6 +303,48 @@ TEST_P(ConcurrentRuns, NeverInterleaveOrTakeBackAnotherRunsReply) {
 
 INSTANTIATE_TEST_SUITE_P(OldFile, ConcurrentRuns, testing::Bool(),
                          [](const auto& info) { return info.param ? "Present" : "Absent"; });
+
+// ---- A full disk ---------------------------------------------------------------------------
+
+struct DiskCase {
+  const char* name;
+  std::size_t info_size;
+  bool full_before;   // the disk has no byte left when the run starts
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
+
+class FullDisk : public Tamberix, public testing::WithParamInterface<DiskCase> {};
+
+// The mail import file is on a disk of 1 MiB: a reply that does not fit, or a disk full
+// from the start, leaves the file as it was, its end mark too (255); one that fits lands
+// whole after the old text.
+TEST_P(FullDisk, LeavesTheMailFileAsItWas) {
+  const DiskCase& c = GetParam();
+  std::string why_not;
+  std::unique_ptr<test_support::SmallDisk> disk = test_support::SmallDisk::mount(1 << 20, why_not);
+  if (!disk) GTEST_SKIP() << why_not;
+  std::string body;
+  for (int i = 0; body.size() < c.info_size; ++i) body += "Info line " + std::to_string(i) + "\n";
+  write_text("INFO.001", body);
+  write_request("/INFO 1\n");
+  // Whole pages, so that a full disk has not a byte of room left in the file's last one.
+  std::string old_text = "SP F1ABC <F6ZZZ\r\n";
+  old_text += std::string(8192 - old_text.size() - 6, 'o') + "\r\n/EX\x1a";
+  test_support::write_file(*disk / "MAIL.IN", old_text);
+  if (c.full_before) disk->fill("FILLER");
+  const bool fits = !c.full_before && c.info_size < 500'000;
+  EXPECT_EQ(run({"REQUEST.MSG", *disk / "", "F6ZZZ"}), fits ? 0 : 255);
+  EXPECT_EQ(read_file(*disk / "MAIL.IN"),
+            fits ? old_text.substr(0, old_text.size() - 1) + "\r\n" + crlf(reply("001", body))
+                 : old_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisk,
+                         testing::Values(DiskCase{"reply_does_not_fit", 2'000'000, false},
+                                         DiskCase{"full_from_the_start", 100, true},
+                                         DiskCase{"reply_fits", 300'000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
 

@@ -2,6 +2,7 @@
 #include "tests/support/small_disk.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -14,6 +15,17 @@
 namespace test_support {
 
 std::string SmallDisk::operator/(const std::string& name) const { return (path_ / name).string(); }
+
+void SmallDisk::fill(const std::string& name) const {
+  std::FILE* file = std::fopen((*this / name).c_str(), "wb");
+  if (file == nullptr) return;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  const std::string block(4096, 'f');
+  // The last blocks in ever smaller pieces, down to the last byte.
+  for (std::size_t n = block.size(); n > 0;)
+    if (std::fwrite(block.data(), 1, n, file) != n) n /= 2;
+  std::fclose(file);
+}
 
 #ifdef __linux__
 

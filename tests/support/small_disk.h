@@ -28,6 +28,8 @@ class SmallDisk {
   const std::filesystem::path& path() const { return path_; }
   // path() / name, as a string (with the directory's closing slash when name is "").
   std::string operator/(const std::string& name) const;
+  // Writes the file `name` until the disk has no byte left.
+  void fill(const std::string& name) const;
 
  private:
   explicit SmallDisk(std::filesystem::path path) : path_(std::move(path)) {}
