@@ -131,10 +131,12 @@ bool read_configuration(ServerSettings& settings, const ConfigurationObserver& o
     const int error = errno;
     const std::optional<bool> there = platform::exists(path);
     if (absent && there == false) return true;
+    // A directory or a FIFO (which some systems refuse to open at all).
+    const bool not_a_file = there == true && !platform::file_size(path);
     platform::note_failure("TAMBERIX.CFG " + platform::quoted(path) +
-                               (absent && there ? " is not a regular file: nothing is answered"
-                                                : " cannot be read: nothing is answered"),
-                           absent ? 0 : error);
+                               (not_a_file ? " is not a regular file: nothing is answered"
+                                           : " cannot be read: nothing is answered"),
+                           not_a_file ? 0 : error);
     return false;
   }
   platform::TextReader reader(file);

@@ -95,7 +95,7 @@ int run(std::span<const std::string_view> args) {
   platform::TerminationHold hold;
   const std::string backup = message + ".BAK";
   if (!platform::make_backup(message_file, message, backup)) {
-    if (errno == EEXIST)
+    if (platform::exists(backup) == true)
       return failed("the backup " + platform::quoted(backup) +
                     " is there already (left by a run that did not finish, in any letter "
                     "case); nothing was changed");
