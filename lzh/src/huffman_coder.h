@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "assertions.h"
 #include "byte_buffers.h"
 #include "crc16.h"
 #include "decode_table.h"
@@ -79,6 +80,7 @@ class HuffmanEncoder {
  private:
   // Appends the low `n` bits of `value` (n up to 32).
   void put_bits(int n, std::uint32_t value) {
+    LZH_ASSERT(n >= 0 && n <= 32 && (n == 32 || (value >> n) == 0));
     out_bit_buf_ = (out_bit_buf_ << n) | value;
     out_bit_count_ += n;
     while (out_bit_count_ >= 8) {
