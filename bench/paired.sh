@@ -5,11 +5,13 @@
 # one unpacked from an older commit (git archive COMMIT lzh | tar -x -C DIR) and this
 # tree's lzh/. Each is compiled as the release preset compiles it, with its namespace
 # renamed, and both are linked into one program that times them call by call, taking
-# turns (bench/paired_main.cpp), pinned to one processor (CPU, default 2). PAIRS
-# (default 40) pairs; CRC=1 for files with the CRC word. FILE defaults to the vim help
-# text, as bench/lzh_bench.cpp reads it. KEEP=PATH leaves the program there (to count
-# instructions, say: valgrind --tool=callgrind PATH expand FILE 1, then callgrind_annotate
-# --inclusive=yes shows paired_a:: and paired_b::).
+# turns (bench/paired_main.cpp); twice, as two programs that link A's code and B's code
+# first in turn. Pinned to processor CPU (default 2; CPU=2-5 with THREADS=4). PAIRS pairs
+# (default 40); THREADS threads find the encoder's matches (default 1); CRC=1 for files
+# with the CRC word. FILE defaults to the vim help text, as bench/lzh_bench.cpp reads it.
+# KEEP=PATH leaves the program there, to count instructions: valgrind --tool=callgrind
+# PATH expand FILE 1 1, then callgrind_annotate --inclusive=yes shows paired_a:: and
+# paired_b::.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 a="$(cd "$1" && pwd)"; b="$(cd "$2" && pwd)"
@@ -41,6 +43,12 @@ build() {  # folder variant
 }
 build "$a" a
 build "$b" b
-g++ -std=c++20 -O3 -pthread "$top/bench/paired_main.cpp" $(cat "$work/a.list" "$work/b.list") -o "$work/paired"
-[ -n "${KEEP:-}" ] && cp "$work/paired" "$KEEP"
-taskset -c "$cpu" "$work/paired" "$mode" "$file" "$pairs" $([ "${CRC:-0}" = 1 ] && echo crc)
+# Where each build's code lands in the program moves its speed by a percent or two, so
+# the pairs are run twice: with A's code linked first, then B's.
+g++ -std=c++20 -O3 -pthread "$top/bench/paired_main.cpp" $(cat "$work/a.list" "$work/b.list") -o "$work/paired_ab"
+g++ -std=c++20 -O3 -pthread "$top/bench/paired_main.cpp" $(cat "$work/b.list" "$work/a.list") -o "$work/paired_ba"
+[ -n "${KEEP:-}" ] && cp "$work/paired_ab" "$KEEP"
+for order in ab ba; do
+  echo -n "$order linked: "
+  taskset -c "$cpu" "$work/paired_$order" "$mode" "$file" "$pairs" "${THREADS:-1}" $([ "${CRC:-0}" = 1 ] && echo crc)
+done

@@ -12,13 +12,15 @@ namespace PAIRED_VARIANT {
 using Clock = std::chrono::steady_clock;
 
 // Milliseconds one call took; `out` receives what it wrote.
-double compress_ms(const std::vector<std::uint8_t>& text, bool crc_mode, std::vector<std::uint8_t>& out) {
+double compress_ms(const std::vector<std::uint8_t>& text, bool crc_mode, unsigned threads,
+                   std::vector<std::uint8_t>& out) {
   const auto start = Clock::now();
-  if (lzh::compress(text, crc_mode, out) != lzh::Status::ok) return -1;
+  if (lzh::compress(text, crc_mode, out, {.threads = threads}) != lzh::Status::ok) return -1;
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double expand_ms(const std::vector<std::uint8_t>& code, bool crc_mode, std::vector<std::uint8_t>& out) {
+double expand_ms(const std::vector<std::uint8_t>& code, bool crc_mode, unsigned,
+                 std::vector<std::uint8_t>& out) {
   out.clear();
   const auto start = Clock::now();
   if (lzh::expand(code, crc_mode, out) != lzh::Status::ok) return -1;
