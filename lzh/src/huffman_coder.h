@@ -134,9 +134,8 @@ class HuffmanDecoder {
     const int steps = entry.steps;
     in_bit_buf_ <<= steps;
     in_bit_count_ -= steps;
-    auto* const weight_bytes = reinterpret_cast<unsigned char*>(freq);
     for (int depth = 0; depth < DecodeTable::BITS; ++depth) {
-      auto* const weight = reinterpret_cast<std::uint16_t*>(weight_bytes + entry.weight_offset[depth]);
+      std::uint16_t* const weight = freq + entry.node[depth];
       // The node after a path node is either off the path or its parent, which always
       // weighs more; a spare never weighs as much as the one after it.
       moves |= weight[0] == weight[1];
