@@ -28,8 +28,10 @@ if [ -z "$file" ]; then
 fi
 build() {  # folder variant
   local dir="$1" name="$2" objects=()
-  # The library's sources, as its CMakeLists.txt lists them.
+  # The library's sources, as its CMakeLists.txt lists them, but those of the C interface:
+  # their C names would clash, and the calls timed are the C++ ones.
   for source in $(grep -o 'src/[a-z0-9_]*\.cpp' "$dir/CMakeLists.txt"); do
+    grep -q 'extern "C"' "$dir/$source" && continue
     objects+=("$work/$name-${source##*/}.o")
     g++ -std=c++20 -O3 -DNDEBUG -pthread -Dlzh="lzh_$name" -I"$dir/include" -I"$dir/src" \
         -c "$dir/$source" -o "${objects[-1]}" &
