@@ -1,10 +1,6 @@
 # The codec library: checksum, coder, dictionary, drivers and the in-memory API. The
-# drivers' tests check the library against a plain transcription of the format kept
-# here (lzh_reference), and against golden files made by it.
-add_library(lzh_reference STATIC lzh_reference.cpp)
-target_link_libraries(lzh_reference PUBLIC lzh)
-target_include_directories(lzh_reference PUBLIC ${tests_root})
-bbs_strict_warnings(lzh_reference)
+# drivers' tests check the library against a plain transcription of the format
+# (lzh_reference, made in lzh_reference.cmake), and against golden files made by it.
 
 bbs_add_test(lzh_crc16_test SOURCES lzh_crc16_test.cpp LIBS lzh_internals)
 bbs_add_test(lzh_huffman_test SOURCES lzh_huffman_test.cpp LIBS lzh_internals)

@@ -11,6 +11,7 @@
 #include <limits>
 #include <span>
 
+#include "assertions.h"
 #include "lzh/lzh.h"
 
 namespace lzh {
@@ -70,6 +71,7 @@ class BufferedSink {
   // Room for n more bytes (n at most the buffer's size) straight in the buffer, to be
   // filled and then handed on with commit(n); null when the sink has failed.
   std::uint8_t* room(std::size_t n) {
+    LZH_ASSERT(n <= buffer_.size());
     if (buffer_.size() - pos_ < n && !flush()) return nullptr;
     return failed_ ? nullptr : buffer_.data() + pos_;
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "assertions.h"
 #include "byte_buffers.h"
 #include "crc16.h"
 #include "huffman_coder.h"
@@ -29,6 +30,7 @@ namespace {
 // after what it overlaps has been written; it may write up to 13 bytes past the match,
 // which the next symbols overwrite before anything reads them.
 inline void copy_match(std::uint8_t* to, unsigned distance, unsigned length) {
+  LZH_ASSERT(distance >= 1 && distance <= WINDOW_SIZE && length >= MATCH_THRESHOLD + 1 && length <= LOOKAHEAD_SIZE);
   const std::uint8_t* const from = to - distance;
   if (distance >= 8) {
     std::memcpy(to, from, 8);

@@ -10,11 +10,11 @@ void DecodeTable::walk(const HuffmanModel& model, Entry& entry, unsigned b, int 
   int n = depth;
   while (n < BITS && child[node] < TREE_SIZE) {
     node = child[node] + static_cast<int>((b >> (BITS - 1 - n)) & 1);
-    entry.weight_offset[n++] = offset_of(node);
+    entry.node[n++] = static_cast<std::uint16_t>(node);
   }
   entry.steps = static_cast<std::uint8_t>(n);
   entry.last = static_cast<std::int16_t>(node);
-  for (; n < BITS; ++n) entry.weight_offset[n] = offset_of(HuffmanModel::spare_node(n));
+  for (; n < BITS; ++n) entry.node[n] = static_cast<std::uint16_t>(HuffmanModel::spare_node(n));
 }
 
 void DecodeTable::fill(HuffmanModel& model, unsigned first, unsigned count, int node, int depth) {
@@ -25,7 +25,7 @@ void DecodeTable::fill(HuffmanModel& model, unsigned first, unsigned count, int 
     Entry& entry = entries_[b];
     walk(model, entry, b, node, depth);
     const int read = std::min<int>(entry.steps, BITS - 1);
-    for (int d = depth; d < read; ++d) model.watched[static_cast<std::size_t>(node_at(entry.weight_offset[d]))] = 1;
+    for (int d = depth; d < read; ++d) model.watched[entry.node[d]] = 1;
   }
 }
 

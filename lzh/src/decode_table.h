@@ -3,13 +3,12 @@
 // For each value of the next BITS bits an entry holds the nodes those bits lead through
 // from the root: BITS of them, or fewer when a leaf comes first, the rest of the steps then
 // naming spare weights of the model (so the decoder takes every step of an entry without a
-// branch on the code's length). A step is held as the byte offset of the node's weight in
-// the model's weights, which the decoder adds to straight away. The entries stay right
-// while the children of the nodes they were read from stay the same. The table marks those
-// nodes in the model, which lists the marked ones that an exchange changes; after such an
-// update only the entries that pass through them are made again. Weights alone never make
-// an entry stale. A start or a rebuild of the tree (or more exchanges in one update than
-// the list holds) sets the model's shape_changed, and the whole table is made again.
+// branch on the code's length). The entries stay right while the children of the nodes
+// they were read from stay the same. The table marks those nodes in the model, which lists
+// the marked ones that an exchange changes; after such an update only the entries that
+// pass through them are made again. Weights alone never make an entry stale. A start or a
+// rebuild of the tree (or more exchanges in one update than the list holds) sets the
+// model's shape_changed, and the whole table is made again.
 #pragma once
 
 #include <array>
@@ -26,13 +25,11 @@ class DecodeTable {
   static_assert(BITS <= HuffmanModel::SPARE_PAIRS);
 
   struct Entry {
-    std::uint16_t weight_offset[BITS];  // of the nodes below the root, then of spares
-    std::int16_t last;                  // the last node of the path (no second load to find it)
-    std::uint8_t steps;                 // the nodes on the path: bits of the code it takes
+    std::uint16_t node[BITS];  // the nodes below the root, then spares
+    std::int16_t last;         // the last node of the path (no second load to find it)
+    std::uint8_t steps;        // the nodes on the path: bits of the code it takes
     bool operator==(const Entry&) const = default;
   };
-  static constexpr std::uint16_t offset_of(int node) { return static_cast<std::uint16_t>(2 * node); }
-  static constexpr int node_at(std::uint16_t offset) { return offset / 2; }
 
   // The entry of the next BITS bits.
   const Entry& operator[](unsigned next_bits) const { return entries_[next_bits]; }

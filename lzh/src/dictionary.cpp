@@ -2,52 +2,20 @@
 #include "dictionary.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
+
+#include "portable.h"
 
 namespace lzh {
 
 namespace {
-
-std::uint64_t load8(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// A loaded word with its first byte in memory as the most significant, so that words
-// compare as their bytes do, unsigned and in order.
-std::uint64_t in_string_order(std::uint64_t v) {
-  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
-  else return v;
-}
 
 // Both links of node x in one word: the left child in the low half, the right in the high.
 std::uint32_t load_links(const std::uint16_t* links, std::size_t x) {
   std::uint16_t pair[2];
   std::memcpy(pair, links + 2 * x, sizeof pair);
   return pair[0] | (static_cast<std::uint32_t>(pair[1]) << 16);
-}
-
-// b when `take_b`, else a, without a branch: the choice follows the text, so a branch
-// would be mispredicted half the time, and compilers turn a plain choice back into one.
-// On x86-64 a conditional move says so outright; elsewhere a mask does the same.
-template <class T>
-T choose_without_branch(bool take_b, T a, T b) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  asm("test %[take_b], %[take_b]\n\tcmovne %[b], %[a]" : [a] "+r"(a) : [b] "r"(b), [take_b] "q"(take_b) : "cc");
-  return a;
-#else
-  const T mask = T{0} - static_cast<T>(take_b);
-  return a ^ ((a ^ b) & mask);
-#endif
-}
-
-// How many leading bytes (in memory order) of two loaded words agree; x is their XOR, not 0.
-int agreeing_bytes(std::uint64_t x) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(x) / 8;
-  else return std::countl_zero(x) / 8;
 }
 
 // The bytes 1 to 59 of the strings at a and b agree beyond their first eight (a_first,

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 
+#include "assertions.h"
 #include "constants.h"
 
 namespace lzh {
@@ -69,8 +70,10 @@ class Dictionary {
   // Empties all 256 trees; the window is left as it is.
   void tree_init();
   // Stores a byte at ring position pos (0 to 2047), and in the repeated tail when pos is
-  // below LOOKAHEAD_SIZE - 1. The position must be in no tree.
+  // below LOOKAHEAD_SIZE - 1. A position still in a tree must leave it before the next
+  // insert, which would compare its bytes.
   void store(int pos, std::uint8_t byte) {
+    LZH_ASSERT(pos >= 0 && pos < WINDOW_SIZE);
     text_buf_[static_cast<std::size_t>(pos)] = byte;
     if (pos < LOOKAHEAD_SIZE - 1) text_buf_[static_cast<std::size_t>(pos) + WINDOW_SIZE] = byte;
   }
@@ -78,6 +81,7 @@ class Dictionary {
   // between the repeated part and its end, as count calls of store() would; the bytes
   // after them keep their values, and the source has 16 readable bytes.
   void store_up_to_16(int pos, const std::uint8_t* bytes, std::size_t count) {
+    LZH_ASSERT(count <= 16 && pos >= LOOKAHEAD_SIZE - 1 && pos + static_cast<int>(count) <= WINDOW_SIZE);
     std::uint8_t* const to = text_buf_.data() + pos;
     for (int half = 0; half < 2; ++half) {
       std::uint64_t old, fresh;

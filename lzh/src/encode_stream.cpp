@@ -16,6 +16,7 @@
 #include "huffman_coder.h"
 #include "lzh/lzh.h"
 #include "match_pipeline.h"
+#include "portable.h"
 #include "session.h"
 #include "small_encoder.h"
 
@@ -76,7 +77,7 @@ struct ByFinder {
   Match take(std::size_t i) {
     const std::uint32_t k = next[keeper[block.text.bytes[i]]]++;
     // The matches come from the finders' caches: ask for the next ones early.
-    __builtin_prefetch(block.matches.data() + k + PREFETCH_AHEAD);
+    prefetch(block.matches.data() + k + PREFETCH_AHEAD);
     return block.matches[k];
   }
   static constexpr std::size_t PREFETCH_AHEAD = 48;

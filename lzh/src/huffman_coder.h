@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "assertions.h"
 #include "byte_buffers.h"
 #include "crc16.h"
 #include "decode_table.h"
@@ -79,6 +80,7 @@ class HuffmanEncoder {
  private:
   // Appends the low `n` bits of `value` (n up to 32).
   void put_bits(int n, std::uint32_t value) {
+    LZH_ASSERT(n >= 0 && n <= 32 && (n == 32 || (value >> n) == 0));
     out_bit_buf_ = (out_bit_buf_ << n) | value;
     out_bit_count_ += n;
     while (out_bit_count_ >= 8) {
@@ -132,9 +134,8 @@ class HuffmanDecoder {
     const int steps = entry.steps;
     in_bit_buf_ <<= steps;
     in_bit_count_ -= steps;
-    auto* const weight_bytes = reinterpret_cast<unsigned char*>(freq);
     for (int depth = 0; depth < DecodeTable::BITS; ++depth) {
-      auto* const weight = reinterpret_cast<std::uint16_t*>(weight_bytes + entry.weight_offset[depth]);
+      std::uint16_t* const weight = freq + entry.node[depth];
       // The node after a path node is either off the path or its parent, which always
       // weighs more; a spare never weighs as much as the one after it.
       moves |= weight[0] == weight[1];

@@ -1,26 +1,13 @@
 // nearest_matches.cpp - insert with all nearest matches, over age-ordered search trees.
 #include "nearest_matches.h"
 
-#include <bit>
-#include <cstring>
+#include "portable.h"
 
 namespace lzh {
 
 namespace {
 
 static_assert(MAX_DISTANCE < WINDOW_SIZE, "a position's children entry is reused only once it is out of reach");
-
-std::uint64_t load8(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// How many leading bytes (in memory order) of two loaded words agree; x is their XOR, not 0.
-int agreeing_bytes(std::uint64_t x) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(x) / 8;
-  else return std::countl_zero(x) / 8;
-}
 
 // Bytes from `from` on in which a and b agree, up to `limit` in all. Reads up to seven
 // bytes past a + limit and b + limit (the caller's buffer has that slack).
