@@ -91,13 +91,14 @@ INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion,
 // Runs `program` with `args` and its standard output on `out` (which the call closes);
 // the wait status.
 int run_with_output_on(int out, const char* program, const std::vector<std::string>& args) {
-  std::vector<char*> argv = {const_cast<char*>(program)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  std::vector<std::string> command = test_support::program_command(program, args);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(out, STDOUT_FILENO);
-    execv(program, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(out);

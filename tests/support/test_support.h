@@ -170,6 +170,12 @@ class ChildProcess {
   std::unique_ptr<Native> native_;
 };
 
+// The command line that starts `program` with `args` on this machine, as ChildProcess
+// starts it: under a cross build's emulator, the emulator first (an absolute path), but
+// for the host's own tools in /bin and /usr/bin.
+std::vector<std::string> program_command(const std::string& program,
+                                         const std::vector<std::string>& args);
+
 // Starts `program` as ChildProcess does and waits for it, within RUN_BOUND_MS.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& work_dir = "", const std::vector<Limit>& limits = {});

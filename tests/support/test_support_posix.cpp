@@ -67,6 +67,16 @@ int resource_of(Limit::Kind kind) {
 
 }  // namespace
 
+std::vector<std::string> program_command(const std::string& program,
+                                         const std::vector<std::string>& args) {
+  // The host's own tools (a shell that plays another writer) run as they are.
+  const bool host_tool = program.starts_with("/bin/") || program.starts_with("/usr/bin/");
+  std::vector<std::string> command = host_tool ? std::vector<std::string>{} : emulator_command();
+  command.push_back(program);
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
 std::optional<std::string> limit_unusable(Limit::Kind kind) {
   if (kind == Limit::address_space && address_sanitized())
     return "AddressSanitizer needs the address space";
@@ -81,9 +91,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   // The command line is made before the fork: the child only calls what is safe there.
-  std::vector<std::string> command = emulator_command();
-  command.push_back(program);
-  command.insert(command.end(), args.begin(), args.end());
+  std::vector<std::string> command = program_command(program, args);
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);

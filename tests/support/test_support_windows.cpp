@@ -137,6 +137,13 @@ ChildProcess::~ChildProcess() {
   }
 }
 
+std::vector<std::string> program_command(const std::string& program,
+                                         const std::vector<std::string>& args) {
+  std::vector<std::string> command = {program};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
 // A console event cannot be sent to one child alone without a console of its own.
 bool ChildProcess::send_signal(int) { return false; }
 
