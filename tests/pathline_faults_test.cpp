@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
@@ -22,6 +18,7 @@
 #include <vector>
 
 #include "tests/pathline_fixture.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 
@@ -149,76 +146,6 @@ INSTANTIATE_TEST_SUITE_P(Termination, Signal,
 
 // ---- Another run that holds the message's lock -------------------------------------------
 
-// The message locked and appended to as another run does it (here by the test itself):
-// flock or LockFileEx, and appends at the end.
-class HeldLock {
- public:
-  explicit HeldLock(const std::filesystem::path& path) {
-#ifdef _WIN32
-    handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    OVERLAPPED from_start{};
-    if (handle_ != INVALID_HANDLE_VALUE &&
-        !LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start))
-      release();
-#else
-    fd_ = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) release();
-#endif
-  }
-  ~HeldLock() { release(); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
-#ifdef _WIN32
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-  bool append(const std::string& bytes) {
-    OVERLAPPED at_end{};
-    at_end.Offset = at_end.OffsetHigh = MAXDWORD;
-    DWORD written = 0;
-    return WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at_end) &&
-           written == bytes.size();
-  }
-  // The text as it stands, read through the lock (on Windows no other handle may read it).
-  std::string text() const {
-    std::string text(1 << 16, '\0');
-    OVERLAPPED from_start{};
-    DWORD got = 0;
-    if (!ReadFile(handle_, text.data(), static_cast<DWORD>(text.size()), &got, &from_start))
-      got = 0;
-    text.resize(got);
-    return text;
-  }
-  void release() {
-    if (held()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-#else
-  bool held() const { return fd_ >= 0; }
-  bool append(const std::string& bytes) {
-    return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  }
-  std::string text() const {
-    std::string text(1 << 16, '\0');
-    ssize_t got = pread(fd_, text.data(), text.size(), 0);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
-  }
-  void release() {
-    if (held()) close(fd_);
-    fd_ = -1;
-  }
-#endif
-
- private:
-#ifdef _WIN32
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-  int fd_ = -1;
-#endif
-};
-
 // pathline waits for the run that holds the lock, without changing anything meanwhile;
 // once the lock is released, the text appended under it is in the rewrite, nothing cut
 // off. A signal during the wait ends the run with nothing changed.
@@ -227,8 +154,7 @@ TEST(Lock, RunThatHoldsTheLockIsWaitedFor) {
   for (bool signalled : {false, true}) {
     TempDir dir;
     write_file(dir / "MSG.TXT", MESSAGE);
-    HeldLock lock(dir / "MSG.TXT");
-    ASSERT_TRUE(lock.held());
+    test_support::HeldLock lock(dir / "MSG.TXT");
     test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
     // Far longer than a run over this message takes when nothing holds its lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

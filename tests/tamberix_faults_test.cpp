@@ -6,11 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/held_lock.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 #include "tests/tamberix_fixture.h"
@@ -466,10 +462,7 @@ TEST_P(HeldLock, IsWaitedForAndASignalDuringTheWaitWritesNothing) {
   write_request("/INFO 1\n");
   const std::string old_text = "old\r\n";
   test_support::write_file(dir / "MAIL.IN", old_text);
-  // Not inherited by the child, whose copy would hold the lock as well.
-  int fd = open((dir / "MAIL.IN").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  test_support::HeldLock lock(dir.path() / "MAIL.IN");
   test_support::ChildProcess child(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
                                    dir.path().string());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -478,7 +471,7 @@ TEST_P(HeldLock, IsWaitedForAndASignalDuringTheWaitWritesNothing) {
     EXPECT_TRUE(child.send_signal(SIGTERM));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  close(fd);   // releases the lock
+  lock.release();
   RunResult result = child.wait();
   if (signalled) {
     EXPECT_EQ(result.signal, SIGTERM);
