@@ -3,9 +3,10 @@
 // POSIX names are case-sensitive: a component that does not exist as written is looked
 // for ignoring ASCII case by name_search_posix.cpp, which every change of a name made
 // here is reported to (note_change). Renames use the kernel's no-replace flag, falling
-// back to link + unlink where the file system lacks it. Every open is non-blocking (a FIFO without a peer would otherwise
-// wait forever) and the type of what was opened is checked on the descriptor, not on the
-// name, before a byte moves; the flag is cleared again for the reads and writes.
+// back to link + unlink where the file system lacks it. Every open is non-blocking (a
+// FIFO without a peer would otherwise wait forever) and the type of what was opened is
+// checked on the descriptor, not on the name, before a byte moves; the flag is cleared
+// again for the reads and writes.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -69,6 +70,30 @@ bool acceptable(int fd, bool input, bool& absent) {
 // BBS for nothing. A real I/O error still fails.
 bool sync_failed(int result) { return result != 0 && errno != EINVAL && errno != ENOTSUP; }
 
+// Opens `path` with `flags`; where they hold O_CREAT, a missing file is created only
+// where nothing is (O_EXCL), so `created` tells that the file is this run's own. Another
+// process may create or remove it in between: the open is tried again, a bounded number
+// of times. -1 with errno on failure.
+int open_or_create(const std::string& path, int flags, unsigned create_mode, bool& created) {
+  constexpr int ATTEMPTS = 100;
+  created = false;
+  int fd = -1;
+  for (int attempt = 0; attempt < ATTEMPTS && fd < 0; ++attempt) {
+    fd = open(path.c_str(), flags & ~O_CREAT);
+    if (fd >= 0 || errno != ENOENT || (flags & O_CREAT) == 0) break;
+    fd = open(path.c_str(), flags | O_EXCL, static_cast<mode_t>(create_mode & 0666));
+    created = fd >= 0;
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
+// The directory that holds a host path ("." for a bare name).
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 namespace host {
@@ -92,17 +117,7 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
   absent = created = false;
   int flags = open_flags(mode);
   if (flags < 0) return nullptr;
-  flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // Created only where nothing is: then this run knows the file is its own. Another
-  // process may create or remove it in between; a missing directory ends the tries.
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    fd = open(path.c_str(), flags & ~O_CREAT);
-    if (fd >= 0 || errno != ENOENT || (flags & O_CREAT) == 0) break;
-    fd = open(path.c_str(), flags | O_EXCL, static_cast<mode_t>(create_mode & 0666));
-    created = fd >= 0;
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  int fd = open_or_create(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, create_mode, created);
   if (fd < 0) {
     absent = is_absence(errno);
     return nullptr;
@@ -119,24 +134,16 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
 }
 
 int open_for_append(const std::string& path, bool& created, unsigned create_mode) {
-  constexpr int FLAGS = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  for (;;) {
-    created = false;
-    int fd = open(path.c_str(), FLAGS);
-    if (fd < 0 && errno == ENOENT) {
-      fd = open(path.c_str(), FLAGS | O_CREAT | O_EXCL, static_cast<mode_t>(create_mode & 0666));
-      created = fd >= 0;
-      if (fd < 0 && errno == EEXIST) continue;   // another run created it meanwhile
-    }
-    if (fd < 0) return -1;
-    if (created) note_change(path, Change::created);
-    bool absent = false;
-    if (!acceptable(fd, false, absent) || !clear_nonblocking(fd)) {
-      close(fd);
-      return -1;
-    }
-    return fd;
+  constexpr int FLAGS = O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open_or_create(path, FLAGS, create_mode, created);
+  if (fd < 0) return -1;
+  if (created) note_change(path, Change::created);
+  bool absent = false;
+  if (!acceptable(fd, false, absent) || !clear_nonblocking(fd)) {
+    close(fd);
+    return -1;
   }
+  return fd;
 }
 
 bool lock_exclusive(int fd) {
@@ -237,8 +244,7 @@ File create_new_file(const std::string& path) {
 }
 
 File create_unnamed_temporary(const std::string& beside) {
-  std::size_t slash = beside.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : beside.substr(0, slash);
+  const std::string dir = directory_of(beside);
   const char* system_dir = std::getenv("TMPDIR");
   for (const std::string& place : {dir, std::string(system_dir ? system_dir : "/tmp")}) {
     int fd = -1;
@@ -336,9 +342,7 @@ bool flush_directory_of(std::string_view dos_path) {
 }
 
 bool flush_directory_of_host(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = !sync_failed(fsync(fd));
   close(fd);
