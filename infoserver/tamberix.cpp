@@ -28,7 +28,7 @@ int run(std::span<const std::string_view> args) {
   take_arguments(args, request.settings);
   if (!read_configuration(request.settings)) return EXIT_FAILED;
 
-  platform::ByteInput file(platform::open_file(request.settings.message_file.view(), "r"));
+  platform::ByteInput file(platform::open_file(platform::DosPath(request.settings.message_file.view()), "r"));
   if (!file.is_open()) return EXIT_DONE;
   platform::TextReader message(file);
   bool delivered = !read_request(message, request) || answer_request(request);

@@ -152,7 +152,7 @@ std::size_t entry_at(std::string_view names, std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
+std::optional<std::string> search_directory(const std::string& parent, std::string_view name) {
   struct stat st;
   if (lstat((parent + std::string(name)).c_str(), &st) == 0) return std::string(name);
   if (stat(directory_name(parent).c_str(), &st) != 0) {
