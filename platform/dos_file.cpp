@@ -25,6 +25,35 @@ File open_stream(const HostPath& path, const char* mode, bool& absent, unsigned 
 
 namespace host {
 
+const Calls REAL_CALLS = {
+    .open_stream = os::open_stream,
+    .create_new = os::create_new,
+    .create_unnamed = os::create_unnamed,
+    .open_shared_for_reading = os::open_shared_for_reading,
+    .open_for_append = os::open_for_append,
+    .close_descriptor = os::close_descriptor,
+    .lock_exclusive = os::lock_exclusive,
+    .try_lock_exclusive = os::try_lock_exclusive,
+    .still_named = os::still_named,
+    .regular_size = os::regular_size,
+    .presence = os::presence,
+    .regular_file_size = os::regular_file_size,
+    .link_target = os::link_target,
+    .spelling_on_disk = os::spelling_on_disk,
+    .read_write_bits = os::read_write_bits,
+    .read_byte_at = os::read_byte_at,
+    .write_byte_at = os::write_byte_at,
+    .append_bytes = os::append_bytes,
+    .cut_to = os::cut_to,
+    .copy_permissions = os::copy_permissions,
+    .sync_descriptor = os::sync_descriptor,
+    .start_writeback = os::start_writeback,
+    .link_no_replace = os::link_no_replace,
+    .replace_file = os::replace_file,
+    .remove = os::remove,
+    .flush_directory = os::flush_directory,
+};
+
 Calls& calls_in_use() {
   static Calls in_use = REAL_CALLS;
   return in_use;

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "host.h"
-#include "message_replace_host.h"
 
 namespace platform::host {
 
@@ -80,6 +79,10 @@ std::string directory_of(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
+
+}  // namespace
+
+namespace os {
 
 std::optional<std::string> link_target(const std::string& path) {
   struct stat st;
@@ -254,7 +257,7 @@ void start_writeback(int fd) {
 #endif
 }
 
-bool remove_name(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool remove(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool flush_directory(const std::string& path) {
   int fd = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -263,12 +266,6 @@ bool flush_directory(const std::string& path) {
   close(fd);
   return ok;
 }
-
-}  // namespace
-
-std::size_t kept_prefix_length(std::string_view) { return 0; }
-
-int descriptor_of(std::FILE* file) { return fileno(file); }
 
 std::FILE* open_shared_for_reading(const std::string& path) {
   bool absent = false, created = false;
@@ -285,33 +282,10 @@ bool replace_file(const std::string& from, const std::string& to, ByteInput&) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-const Calls REAL_CALLS = {
-    .open_stream = open_stream,
-    .create_new = create_new,
-    .create_unnamed = create_unnamed,
-    .open_shared_for_reading = open_shared_for_reading,
-    .open_for_append = open_for_append,
-    .close_descriptor = close_descriptor,
-    .lock_exclusive = lock_exclusive,
-    .try_lock_exclusive = try_lock_exclusive,
-    .still_named = still_named,
-    .regular_size = regular_size,
-    .presence = presence,
-    .regular_file_size = regular_file_size,
-    .link_target = link_target,
-    .spelling_on_disk = search_directory,
-    .read_write_bits = read_write_bits,
-    .read_byte_at = read_byte_at,
-    .write_byte_at = write_byte_at,
-    .append_bytes = append_bytes,
-    .cut_to = cut_to,
-    .copy_permissions = copy_permissions,
-    .sync_descriptor = sync_descriptor,
-    .start_writeback = start_writeback,
-    .link_no_replace = link_no_replace,
-    .replace_file = replace_file,
-    .remove = remove_name,
-    .flush_directory = flush_directory,
-};
+}  // namespace os
+
+std::size_t kept_prefix_length(std::string_view) { return 0; }
+
+int descriptor_of(std::FILE* file) { return fileno(file); }
 
 }  // namespace platform::host

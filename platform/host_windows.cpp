@@ -26,7 +26,6 @@
 #include <string>
 
 #include "host.h"
-#include "message_replace_host.h"
 
 namespace platform::host {
 
@@ -95,6 +94,10 @@ bool seek_descriptor(int fd, std::uint64_t offset) {
   return offset <= static_cast<std::uint64_t>(std::numeric_limits<__int64>::max()) &&
          _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
 }
+
+}  // namespace
+
+namespace os {
 
 // Windows resolves its own links (reparse points) when a file is opened.
 std::optional<std::string> link_target(const std::string&) { return std::nullopt; }
@@ -263,11 +266,16 @@ bool sync_descriptor(int fd) {
 
 void start_writeback(int) {}
 
-bool remove_name(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool remove(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool flush_directory(const std::string&) { return true; }
 
-}  // namespace
+std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
+  if (has_wildcard(name)) return std::string();
+  return name_on_disk(parent + std::string(name));
+}
+
+}  // namespace os
 
 // A drive ("C:") is kept as written; what follows it is looked up on that drive.
 std::size_t kept_prefix_length(std::string_view dos_path) {
@@ -278,42 +286,8 @@ std::size_t kept_prefix_length(std::string_view dos_path) {
 
 int descriptor_of(std::FILE* file) { return _fileno(file); }
 
-std::optional<std::string> search_directory(const std::string& parent, std::string_view name) {
-  if (has_wildcard(name)) return std::string();
-  return name_on_disk(parent + std::string(name));
-}
-
 void listings_follow(const std::string&, Change) {}
 void forget_listings() {}
 std::uint64_t directory_reads() { return 0; }
-
-const Calls REAL_CALLS = {
-    .open_stream = open_stream,
-    .create_new = create_new,
-    .create_unnamed = create_unnamed,
-    .open_shared_for_reading = open_shared_for_reading,
-    .open_for_append = open_for_append,
-    .close_descriptor = close_descriptor,
-    .lock_exclusive = lock_exclusive,
-    .try_lock_exclusive = try_lock_exclusive,
-    .still_named = still_named,
-    .regular_size = regular_size,
-    .presence = presence,
-    .regular_file_size = regular_file_size,
-    .link_target = link_target,
-    .spelling_on_disk = search_directory,
-    .read_write_bits = read_write_bits,
-    .read_byte_at = read_byte_at,
-    .write_byte_at = write_byte_at,
-    .append_bytes = append_bytes,
-    .cut_to = cut_to,
-    .copy_permissions = copy_permissions,
-    .sync_descriptor = sync_descriptor,
-    .start_writeback = start_writeback,
-    .link_no_replace = link_no_replace,
-    .replace_file = replace_file,
-    .remove = remove_name,
-    .flush_directory = flush_directory,
-};
 
 }  // namespace platform::host

@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "host.h"
-#include "message_replace_host.h"
 
-namespace platform::host {
+namespace platform::host::os {
 
 std::FILE* open_shared_for_reading(const std::string& path) {
   constexpr DWORD SHARE = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -105,4 +104,4 @@ bool replace_file(const std::string& from, const std::string& to, ByteInput& loc
   return renamed;
 }
 
-}  // namespace platform::host
+}  // namespace platform::host::os
