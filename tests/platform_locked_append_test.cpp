@@ -15,6 +15,7 @@
 
 using platform::DosPath;
 using test_support::HeldLock;
+using test_support::Fault;
 using test_support::HostCall;
 using test_support::HostFaults;
 using test_support::read_file;
@@ -72,12 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Shape{"end_mark_no_line_end", "x\x1A", "x\r\nAB"},
                     Shape{"only_an_end_mark", "\x1A", "AB"}));
 
-struct Fault {
-  HostCall call;
-  int nth;
-  int times = 1;
-};
-
 struct StepCase {
   const char* name;
   std::optional<std::string> before;   // nullopt: no file yet
@@ -103,10 +98,9 @@ TEST_P(FailedStep, LeavesTheFileAsItWasOrAsTheCaseSays) {
   bool delivered = false;
   {
     HostFaults faults;
-    for (const Fault& f : c.faults) faults.fail(f.call, f.nth, f.times);
+    faults.fail(c.faults);
     delivered = append_reply(path);
-    for (const Fault& f : c.faults)
-      EXPECT_GE(faults.calls_of(f.call), f.nth) << test_support::name_of(f.call) << " never failed";
+    EXPECT_EQ(faults.unmet(c.faults), "") << "never failed";
   }
   EXPECT_EQ(delivered, c.delivered);
   EXPECT_EQ(read_file(path), c.after);

@@ -18,6 +18,7 @@
 #include "tests/support/test_support.h"
 
 using test_support::crlf;
+using test_support::Fault;
 using test_support::HostCall;
 using test_support::HostFaults;
 using test_support::list_dir;
@@ -54,12 +55,6 @@ const std::string& rewritten() {
   return text;
 }
 
-struct Fault {
-  HostCall call;
-  int nth;
-  int times = 1;
-};
-
 struct StepCase {
   const char* name;
   std::vector<Fault> faults;
@@ -86,10 +81,9 @@ TEST_P(FailedStep, LeavesAWholeTextUnderTheName) {
   {
     HostFaults faults;
     if (c.without_links) faults.without_hard_links();
-    for (const Fault& f : c.faults) faults.fail(f.call, f.nth, f.times);
+    faults.fail(c.faults);
     status = rewrite(dir / NAME);
-    for (const Fault& f : c.faults)
-      EXPECT_GE(faults.calls_of(f.call), f.nth) << test_support::name_of(f.call) << " never failed";
+    EXPECT_EQ(faults.unmet(c.faults), "") << "never failed";
   }
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(read_file(dir / NAME), c.rewritten ? rewritten() : MESSAGE);

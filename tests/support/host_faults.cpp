@@ -1,7 +1,9 @@
 // host_faults.cpp - the table's entries that count their calls and fail the armed ones.
 #include "tests/support/host_faults.h"
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 
 namespace test_support {
 
@@ -148,14 +150,22 @@ HostFaults::HostFaults() {
 
 HostFaults::~HostFaults() { real = nullptr; }
 
-void HostFaults::fail(HostCall call, int nth, int times) {
-  Plan& plan = plans[static_cast<std::size_t>(call)];
-  plan.first = plan.seen + nth;
-  plan.times = times;
+void HostFaults::fail(const std::vector<Fault>& faults) {
+  for (const Fault& fault : faults) {
+    Plan& plan = plans[static_cast<std::size_t>(fault.call)];
+    plan.first = plan.seen + fault.nth;
+    plan.times = fault.times;
+  }
 }
 
 void HostFaults::without_hard_links() { no_hard_links = true; }
 
-int HostFaults::calls_of(HostCall call) const { return plans[static_cast<std::size_t>(call)].seen; }
+std::string HostFaults::unmet(const std::vector<Fault>& faults) const {
+  std::string names;
+  for (const Fault& fault : faults)
+    if (plans[static_cast<std::size_t>(fault.call)].seen < fault.nth)
+      names += std::string(names.empty() ? "" : " ") + name_of(fault.call);
+  return names;
+}
 
 }  // namespace test_support

@@ -5,8 +5,8 @@
 // entry fails", counted from the moment it is armed; every other call is the host's own.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/host_seam.h"
 
@@ -36,6 +36,13 @@ enum class HostCall {
 
 const char* name_of(HostCall call);
 
+// The `nth` call of `call` (1: the next) fails, and the `times - 1` after it.
+struct Fault {
+  HostCall call;
+  int nth;
+  int times = 1;
+};
+
 // While alive, the armed calls fail (errno EIO); the table is put back at the end. One
 // at a time: the counts are the process's.
 class HostFaults {
@@ -45,12 +52,12 @@ class HostFaults {
   HostFaults(const HostFaults&) = delete;
   HostFaults& operator=(const HostFaults&) = delete;
 
-  // The `nth` call of `call` from now on (1: the next) fails, and the `times - 1` after it.
-  void fail(HostCall call, int nth, int times = 1);
+  // Arms the faults, counted from now on.
+  void fail(const std::vector<Fault>& faults);
   // Every hard link is answered as on a file system without them (FAT).
   void without_hard_links();
-  // How many calls of `call` were made since the faults were set up.
-  int calls_of(HostCall call) const;
+  // The names of the faults whose call was never made so often (empty: all were met).
+  std::string unmet(const std::vector<Fault>& faults) const;
 
   // The table itself, for an entry that does more than fail; saved() is the host's own.
   platform::host::Calls& calls() { return swap_.calls(); }
