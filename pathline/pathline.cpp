@@ -116,6 +116,8 @@ int run(std::span<const std::string_view> args) {
   if (!ready || platform::termination_requested() ||
       !platform::replace_file(*temporary, message, old_bytes)) {
     const int error = errno;
+    // Still open when its permissions could not be set; Windows deletes no open file.
+    new_file.close();
     if (temporary) platform::remove_host_file(*temporary);
     platform::remove_host_file(backup);
     return failed("the new text of " + shown +

@@ -150,7 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
 // What the other run does, and where.
 std::string race_path;
 std::string race_text;
-HeldLock* held = nullptr;
 const platform::host::Calls* host = nullptr;
 
 // Another run takes the lock between this run's creating the file and its locking it,
@@ -187,6 +186,9 @@ TEST(LockRace, TextAppendedBetweenTheCreateAndTheLockIsKeptByTheTakeBack) {
   }
 }
 
+#ifndef _WIN32
+HeldLock* held = nullptr;
+
 // While this run waits for the lock, the name is given to a new file and the lock let go.
 bool renamed_while_waiting(int fd) {
   if (held != nullptr) {
@@ -197,6 +199,7 @@ bool renamed_while_waiting(int fd) {
   }
   return host->lock_exclusive(fd);
 }
+#endif
 
 TEST(LockRace, NameGivenToAnotherFileDuringTheWaitGetsTheReply) {
 #ifdef _WIN32
