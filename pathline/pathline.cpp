@@ -85,7 +85,8 @@ int run(std::span<const std::string_view> args) {
   if (args.empty()) return failed("no message file given");
   const std::string_view argument = args[0].substr(0, NAME_LENGTH);
   const std::string shown = platform::quoted(argument);
-  const std::optional<platform::HostPath> found = platform::file_path(platform::DosPath(argument));
+  const std::optional<platform::HostPath> found =
+      platform::file_path(platform::DosPath(argument));
   if (!found) return failed("the message file " + shown + " cannot be looked up", errno);
   const platform::HostPath& message = *found;
   platform::File message_file = platform::open_locked_for_reading(message);
@@ -101,7 +102,8 @@ int run(std::span<const std::string_view> args) {
       return failed("the backup " + platform::quoted(backup.text()) +
                     " is there already (left by a run that did not finish, in any letter "
                     "case); nothing was changed");
-    return failed("the backup " + platform::quoted(backup.text()) + " cannot be made; nothing was changed",
+    return failed("the backup " + platform::quoted(backup.text()) +
+                      " cannot be made; nothing was changed",
                   errno);
   }
 
@@ -131,7 +133,8 @@ int run(std::span<const std::string_view> args) {
                   platform::flush_directory_of_host(message);
   if (!finished)
     return failed("the message " + shown + " is rewritten, but its backup " +
-                      platform::quoted(backup.text()) + " cannot be deleted or the directory flushed",
+                      platform::quoted(backup.text()) +
+                      " cannot be deleted or the directory flushed",
                   errno);
   return EXIT_DONE;
 }

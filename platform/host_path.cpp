@@ -46,7 +46,9 @@ std::string_view HostPath::directory() const {
   return std::string_view(text_).substr(0, name_start(text_));
 }
 
-std::string_view HostPath::name() const { return std::string_view(text_).substr(name_start(text_)); }
+std::string_view HostPath::name() const {
+  return std::string_view(text_).substr(name_start(text_));
+}
 
 namespace host {
 

@@ -127,7 +127,8 @@ void LockedAppend::take_back() {
     bool regular = false;
     std::uint64_t size = 0;
     // Anything past old size + ours is another program's: the file then stays as it is.
-    bool only_ours = host::calls().regular_size(fd_, regular, size) && size == old_size_ + appended_;
+    bool only_ours =
+        host::calls().regular_size(fd_, regular, size) && size == old_size_ + appended_;
     if (only_ours && created_) {
       if (host::calls().still_named(fd_, path_.text())) remove_host_file(path_);
     } else if (only_ours) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -31,7 +32,9 @@ class HostPath {
   // The last component.
   std::string_view name() const;
   // A name beside this one: the last component with `suffix` added.
-  HostPath with_suffix(std::string_view suffix) const { return HostPath(text_ + std::string(suffix)); }
+  HostPath with_suffix(std::string_view suffix) const {
+    return HostPath(text_ + std::string(suffix));
+  }
 
   bool operator==(const HostPath&) const = default;
 

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"backup_copy_flush", {{HostCall::sync_descriptor, 1}}, true, FAILED, false, ALONE},
         // A .NEW that cannot be made is skipped for the next name; ten are tried.
         StepCase{"new_file_first_name", {{HostCall::create_new, 1}}, false, DONE, true, ALONE},
-        StepCase{"new_file_every_name", {{HostCall::create_new, 1, 10}}, false, FAILED, false, ALONE},
+        StepCase{"new_file_every_name", {{HostCall::create_new, 1, 10}}, false, FAILED, false,
+                 ALONE},
         StepCase{"permissions", {{HostCall::copy_permissions, 1}}, false, FAILED, false, ALONE},
         StepCase{"flush", {{HostCall::sync_descriptor, 1}}, false, FAILED, false, ALONE},
         StepCase{"rename", {{HostCall::replace_file, 1}}, false, FAILED, false, ALONE},

@@ -86,7 +86,9 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
   return false;
 }
 
-bool cut_to(int fd, std::uint64_t size) { return !failing(HostCall::cut_to) && real->cut_to(fd, size); }
+bool cut_to(int fd, std::uint64_t size) {
+  return !failing(HostCall::cut_to) && real->cut_to(fd, size);
+}
 
 bool copy_permissions(int from, int to) {
   return !failing(HostCall::copy_permissions) && real->copy_permissions(from, to);
