@@ -124,15 +124,16 @@ void read_configuration_lines(platform::TextReader& reader, ServerSettings& sett
 bool read_configuration(ServerSettings& settings, const ConfigurationObserver& observer) {
   bool absent = false;
   const std::string path = configuration_path(settings);
-  platform::ByteInput file(platform::open_file(path, "r", absent));
+  const platform::DosPath dos_path(path);
+  platform::ByteInput file(platform::open_file(dos_path, "r", absent));
   // Only a configuration that is not there at all is no configuration: a directory or a
   // FIFO of that name is one that cannot be read, and so is a name that cannot be looked up.
   if (!file.is_open()) {
     const int error = errno;
-    const std::optional<bool> there = platform::exists(path);
+    const std::optional<bool> there = platform::exists(dos_path);
     if (absent && there == false) return true;
     // A directory or a FIFO (which some systems refuse to open at all).
-    const bool not_a_file = there == true && !platform::file_size(path);
+    const bool not_a_file = there == true && !platform::file_size(dos_path);
     platform::note_failure("TAMBERIX.CFG " + platform::quoted(path) +
                                (not_a_file ? " is not a regular file: nothing is answered"
                                            : " cannot be read: nothing is answered"),

@@ -64,13 +64,13 @@ std::string user_name(uid_t id) {
 
 DiskEntry look_at(std::string_view dos_path) {
   DiskEntry entry;
-  std::optional<std::string> host_path = platform::host_path(dos_path);
+  std::optional<platform::HostPath> host_path = platform::host_path(platform::DosPath(dos_path));
   if (!host_path) {
     entry.kind = DiskEntry::unknown;
     entry.host_path = std::string(dos_path);
     return entry;
   }
-  entry.host_path = *host_path;
+  entry.host_path = host_path->text();
   // Without its closing separators, so a path through a file is told as that file
   // ("not a directory") rather than as nothing.
   std::string_view bare = entry.host_path;
@@ -122,7 +122,7 @@ bool list_info_numbers(const std::string& host_dir, std::string_view stem,
 
 bool has_cr_only_line_ends(const std::string& host_path) {
   // Opened as a run opens it: never waiting on a FIFO put there meanwhile.
-  platform::File file = platform::open_host_file(host_path, "r");
+  platform::File file = platform::open_host_file(platform::HostPath(host_path), "r");
   if (!file.is_open()) return false;
   bool carriage_return = false;
   for (int c; (c = std::getc(file.get())) != EOF && c != platform::CTRL_Z;) {

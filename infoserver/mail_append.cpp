@@ -16,7 +16,7 @@ bool MailAppend::write(std::string_view text) {
 
 // Opens and locks the file at the first piece, then appends the bytes gathered.
 bool MailAppend::hand_over() {
-  if (!file_.is_open() && !file_.open(path_)) {
+  if (!file_.is_open() && !file_.open(platform::DosPath(path_))) {
     platform::note_failure("the mail import file " + platform::quoted(path_) +
                                " cannot be opened: the reply is not delivered",
                            errno);

@@ -62,10 +62,10 @@ bool write_reply(const InfoRequest& request, std::string_view number) {
   if (has_info_file) {
     bool absent = false;
     const std::string info_name = info_file_name(settings, formatted);
-    platform::File info_file = platform::open_file(info_name, "r", absent);
+    platform::File info_file = platform::open_file(platform::DosPath(info_name), "r", absent);
     if (info_file.is_open()) {
       // Copied into itself, it would grow until the disk is full.
-      if (platform::same_file(info_file.get(), mail_path)) {
+      if (platform::same_file(info_file.get(), platform::DosPath(mail_path))) {
         platform::note_failure("the info file " + platform::quoted(info_name) +
                                " is the mail import file: the reply is not delivered");
         return false;

@@ -28,7 +28,8 @@ int run(std::span<const std::string_view> args) {
   take_arguments(args, request.settings);
   if (!read_configuration(request.settings)) return EXIT_FAILED;
 
-  platform::ByteInput file(platform::open_file(request.settings.message_file.view(), "r"));
+  const platform::DosPath message_path(request.settings.message_file.view());
+  platform::ByteInput file(platform::open_file(message_path, "r"));
   if (!file.is_open()) return EXIT_DONE;
   platform::TextReader message(file);
   bool delivered = !read_request(message, request) || answer_request(request);

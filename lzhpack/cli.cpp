@@ -76,7 +76,7 @@ std::string environment(const char* name) {
 }
 
 // Leaves the encoder's output empty, as a refused run leaves it.
-void empty_output(const std::string& path) {
+void empty_output(const platform::HostPath& path) {
   platform::open_host_file(path, "w");   // opened for writing, and closed at once
 }
 
@@ -121,9 +121,10 @@ bool encode_text(std::span<const std::string_view> args, FileSource& input, lzh:
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
            lzh::Encoder encoder, unsigned thread_setting) {
   // "wb" would empty the message before it is read.
-  if (platform::same_file(input.stream(), args[2]))
+  if (platform::same_file(input.stream(), platform::DosPath(args[2])))
     return failed("the output " + platform::quoted(args[2]) + " is the input file itself");
-  const std::optional<std::string> output_path = platform::file_path(args[2]);
+  const std::optional<platform::HostPath> output_path =
+      platform::file_path(platform::DosPath(args[2]));
   if (!output_path)
     return failed("the output " + platform::quoted(args[2]) + " cannot be looked up", errno);
 
@@ -168,9 +169,10 @@ bool append_text(std::FILE* text, platform::LockedAppend& output) {
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
   const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
   // Appending to the file being read would lose it.
-  if (platform::same_file(input.stream(), args[2]))
+  if (platform::same_file(input.stream(), platform::DosPath(args[2])))
     return failed("the output " + platform::quoted(args[2]) + " is the compressed file itself");
-  const std::optional<std::string> output_path = platform::file_path(args[2]);
+  const std::optional<platform::HostPath> output_path =
+      platform::file_path(platform::DosPath(args[2]));
   if (!output_path)
     return failed("the output " + platform::quoted(args[2]) + " cannot be looked up", errno);
 
@@ -194,7 +196,7 @@ int decode(std::span<const std::string_view> args, FileSource& input, lzh::Sessi
   // taken back), so no other run appends in between and the take-back removes nothing of
   // theirs. A new output lets nobody read more than the compressed file did.
   platform::LockedAppend output;
-  if (!output.open(args[2], platform::read_write_bits(input.stream())))
+  if (!output.open(platform::DosPath(args[2]), platform::read_write_bits(input.stream())))
     return failed("the output " + platform::quoted(args[2]) + " cannot be opened", errno);
   if (!append_text(text.stream(), output) || !output.finish()) {
     const int error = errno;
@@ -244,7 +246,7 @@ int run(std::span<const std::string_view> args, SessionMaker make_session) {
                   " is not a number of threads from 1 to 64");
 
   bool absent = false;
-  FileSource input(platform::open_file(args[1], "r", absent));
+  FileSource input(platform::open_file(platform::DosPath(args[1]), "r", absent));
   if (!input.is_open())
     return failed((encoding ? "the text file " : "the compressed file ") +
                       platform::quoted(args[1]) +

@@ -27,6 +27,7 @@
 #include "pathline/pathline.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "pathline/rewrite.h"
@@ -48,10 +49,11 @@ constexpr int TEMPORARY_NAMES = 10;
 
 // Creates the temporary file beside `message`; its name goes to `name` once it exists,
 // so that only a file of our own is ever removed.
-platform::File create_temporary(const std::string& message, std::string& name) {
+platform::File create_temporary(const platform::HostPath& message,
+                                std::optional<platform::HostPath>& name) {
   for (int i = 0; i < TEMPORARY_NAMES; ++i) {
-    std::string candidate =
-        message + std::string(TEMPORARY_SUFFIX) + (i == 0 ? "" : std::to_string(i));
+    platform::HostPath candidate =
+        message.with_suffix(std::string(TEMPORARY_SUFFIX) + (i == 0 ? "" : std::to_string(i)));
     if (platform::File file = platform::create_new_file(candidate); file.is_open()) {
       name = std::move(candidate);
       return file;
@@ -83,9 +85,10 @@ int run(std::span<const std::string_view> args) {
   if (args.empty()) return failed("no message file given");
   const std::string_view argument = args[0].substr(0, NAME_LENGTH);
   const std::string shown = platform::quoted(argument);
-  const std::optional<std::string> found = platform::file_path(argument);
+  const std::optional<platform::HostPath> found =
+      platform::file_path(platform::DosPath(argument));
   if (!found) return failed("the message file " + shown + " cannot be looked up", errno);
-  const std::string& message = *found;
+  const platform::HostPath& message = *found;
   platform::File message_file = platform::open_locked_for_reading(message);
   if (!message_file.is_open())
     return failed("the message file " + shown + " cannot be opened; nothing was changed", errno);
@@ -93,17 +96,18 @@ int run(std::span<const std::string_view> args) {
   // From the backup on, a termination signal waits until the name holds a whole text
   // and nothing of this run is left beside it.
   platform::TerminationHold hold;
-  const std::string backup = message + ".BAK";
+  const platform::HostPath backup = message.with_suffix(".BAK");
   if (!platform::make_backup(message_file, message, backup)) {
     if (platform::exists(backup) == true)
-      return failed("the backup " + platform::quoted(backup) +
+      return failed("the backup " + platform::quoted(backup.text()) +
                     " is there already (left by a run that did not finish, in any letter "
                     "case); nothing was changed");
-    return failed("the backup " + platform::quoted(backup) + " cannot be made; nothing was changed",
+    return failed("the backup " + platform::quoted(backup.text()) +
+                      " cannot be made; nothing was changed",
                   errno);
   }
 
-  std::string temporary;
+  std::optional<platform::HostPath> temporary;
   platform::File new_file = create_temporary(message, temporary);
   bool ready =
       new_file.is_open() && platform::copy_permissions(message_file.get(), new_file.get());
@@ -112,9 +116,11 @@ int run(std::span<const std::string_view> args) {
   ready = ready && write_new_text(old_bytes, std::move(new_file));
   // A signal noted during the copy (which stops it) or after it keeps the old text.
   if (!ready || platform::termination_requested() ||
-      !platform::replace_file(temporary, message, old_bytes)) {
+      !platform::replace_file(*temporary, message, old_bytes)) {
     const int error = errno;
-    if (!temporary.empty()) platform::remove_host_file(temporary);
+    // Still open when its permissions could not be set; Windows deletes no open file.
+    new_file.close();
+    if (temporary) platform::remove_host_file(*temporary);
     platform::remove_host_file(backup);
     return failed("the new text of " + shown +
                       " cannot be written beside it or given its name; the message is as it was",
@@ -127,7 +133,8 @@ int run(std::span<const std::string_view> args) {
                   platform::flush_directory_of_host(message);
   if (!finished)
     return failed("the message " + shown + " is rewritten, but its backup " +
-                      platform::quoted(backup) + " cannot be deleted or the directory flushed",
+                      platform::quoted(backup.text()) +
+                      " cannot be deleted or the directory flushed",
                   errno);
   return EXIT_DONE;
 }

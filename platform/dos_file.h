@@ -9,7 +9,6 @@
 //   - Names are case-insensitive. A component that does not exist as written is looked
 //     up ignoring ASCII case (the first match by byte order wins); a name that matches
 //     nothing is used as written, so a new file gets the name as written.
-//   - A rename never replaces an existing file, whatever its letter case.
 //   - Symbolic links are followed: a program works on the file a link names, and the
 //     link stays.
 //   - No open ever blocks: a FIFO is never waited on.
@@ -24,10 +23,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "platform/file.h"
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -42,7 +40,7 @@ namespace platform {
 // A run looks each name up once and reads a directory at most once, however many names
 // it looks up there: the answers are kept for the process and follow every create,
 // rename and remove made through this layer. Not for use from several threads at once.
-std::optional<std::string> host_path(std::string_view dos_path);
+std::optional<HostPath> host_path(const DosPath& dos_path);
 
 // Drops what the lookups remember: for a process that changes directories by other
 // means than this layer and looks again (a test playing several runs).
@@ -55,7 +53,14 @@ std::uint64_t directory_reads();
 // last component followed (a relative target read from the link's directory). For a
 // link whose target does not exist yet, that target. nullopt when the lookup fails or
 // the links loop.
-std::optional<std::string> file_path(std::string_view dos_path);
+std::optional<HostPath> file_path(const DosPath& dos_path);
+
+// A host path with its last component spelled as on disk, where it exists only in another
+// letter case; as it is when nothing matches. The directory part is taken as it stands
+// (it is a host path already). nullopt when the directory cannot be read.
+std::optional<HostPath> spelled_on_disk(const HostPath& path);
+
+// ---- Opening -----------------------------------------------------------------------
 
 // Opens a file through file_path. `mode` is one of "r", "w", "a", "r+", "a+" (binary is
 // implied: no translation ever happens at this level). No open ever blocks. A file that
@@ -63,62 +68,56 @@ std::optional<std::string> file_path(std::string_view dos_path);
 // a directory. On failure the File is not open; `absent` (in the second form) tells
 // whether the failure was that no such file exists (for "r": nothing, or not a regular file,
 // under that name), as opposed to one that could not be opened or looked up.
-File open_file(std::string_view dos_path, const char* mode);
-File open_file(std::string_view dos_path, const char* mode, bool& absent);
+File open_file(const DosPath& dos_path, const char* mode);
+File open_file(const DosPath& dos_path, const char* mode, bool& absent);
 
-// Opens a path that is already a host path (from host_path or file_path), with no lookup,
-// by the same rules as open_file.
-File open_host_file(const std::string& host_path, const char* mode);
+// Opens a host path (from host_path or file_path), with no lookup, by the same rules as
+// open_file.
+File open_host_file(const HostPath& path, const char* mode);
 // The same; a missing file that the mode creates gets the permission bits `create_mode`
 // (less the umask, and where the host keeps such bits), and `created` tells whether this
 // open created it.
-File open_host_file(const std::string& host_path, const char* mode, unsigned create_mode,
+File open_host_file(const HostPath& path, const char* mode, unsigned create_mode,
                     bool& created);
 
 // Creates a new file under exactly this host path, for writing, readable and writable by
 // its owner only; fails when anything of that name exists (it is never touched).
-File create_new_file(const std::string& host_path);
+File create_new_file(const HostPath& path);
 
 // Creates a file for writing and reading back that no name refers to, in the directory
 // of the host path `beside` where the system allows (the same file system, so copying it
 // there is cheap), else in the system's place for temporary files. It disappears when
 // closed, also when the run is killed. Not open on failure.
-File create_unnamed_temporary(const std::string& beside);
+File create_unnamed_temporary(const HostPath& beside);
+
+// ---- Questions ---------------------------------------------------------------------
 
 // The read and write permission bits of an open file (0666 where the host keeps none).
 unsigned read_write_bits(std::FILE* file);
+
+// True when `dos_path` names the very file that `file` has open (through another
+// spelling, a link, or the same name).
+bool same_file(std::FILE* file, const DosPath& dos_path);
+
+// Whether anything (a file, a directory, a FIFO, a device) exists under the DOS path;
+// nullopt when that cannot be told (a directory on the way cannot be read).
+std::optional<bool> exists(const DosPath& dos_path);
+// The same for a host path, its last component in any letter case.
+std::optional<bool> exists(const HostPath& path);
+
+// Size in bytes of an existing regular file; nullopt when there is none.
+std::optional<std::uint64_t> file_size(const DosPath& dos_path);
+
+// ---- Changes -----------------------------------------------------------------------
 
 // Gives the file open as `to` the permission bits of the file open as `from`, and its
 // owner and group where the process may set them. False when the bits cannot be set
 // (a file system that keeps no such bits is no failure).
 bool copy_permissions(std::FILE* from, std::FILE* to);
 
-// True when `dos_path` names the very file that `file` has open (through another
-// spelling, a link, or the same name).
-bool same_file(std::FILE* file, std::string_view dos_path);
-
-// Whether anything (a file, a directory, a FIFO, a device) exists under the DOS path;
-// nullopt when that cannot be told (a directory on the way cannot be read).
-std::optional<bool> exists(std::string_view dos_path);
-
-// Size in bytes of an existing regular file; nullopt when there is none.
-std::optional<std::uint64_t> file_size(std::string_view dos_path);
-
-// Renames `from` to `to`. Fails, changing nothing, when a file named `to` exists in any
-// letter case. `to` is created with the letters as written.
-bool rename_no_replace(std::string_view from, std::string_view to);
-
-// Renames between two host paths as they stand, with no lookup; fails, changing nothing,
-// when `to` exists.
-bool rename_host_file(const std::string& from, const std::string& to);
-
-// Deletes a file. False when it could not be deleted (or did not exist).
-bool remove_file(std::string_view dos_path);
-// The same for a host path as it stands, with no lookup.
-bool remove_host_file(const std::string& host_path);
-
-// Cuts an existing file back to `size` bytes.
-bool truncate_file(std::string_view dos_path, std::uint64_t size);
+// Deletes the file at a host path as it stands. False when it could not be deleted (or
+// did not exist).
+bool remove_host_file(const HostPath& path);
 
 // Cuts the file an open stream writes back to `size` bytes (the stream's buffer must be
 // empty); false when it cannot be cut, as a device or a pipe cannot.
@@ -129,8 +128,8 @@ bool flush_to_disk(std::FILE* file);
 
 // Forces the directory that holds `dos_path` to the disk, so a create, rename or delete
 // in it survives a power cut. A no-op where the host has no such call.
-bool flush_directory_of(std::string_view dos_path);
+bool flush_directory_of(const DosPath& dos_path);
 // The same for a host path as it stands, with no lookup.
-bool flush_directory_of_host(const std::string& host_path);
+bool flush_directory_of_host(const HostPath& path);
 
 }  // namespace platform

@@ -1,5 +1,4 @@
-// host_path.cpp - DOS paths resolved component by component, then opened, renamed or
-// deleted, on any host.
+// host_path.cpp - DOS paths resolved component by component into host paths, on any host.
 //
 // Each component that exists on disk is replaced by its spelling there (an exact match
 // first, otherwise the first entry by byte order that differs only in ASCII letter
@@ -29,12 +28,27 @@ std::unordered_map<std::string, std::string> answers;
 std::optional<std::string> remembered_spelling(const std::string& parent, std::string_view name) {
   std::string path = parent + std::string(name);
   if (auto known = answers.find(path); known != answers.end()) return known->second;
-  std::optional<std::string> on_disk = host::spelling_on_disk(parent, name);
+  std::optional<std::string> on_disk = host::calls().spelling_on_disk(parent, name);
   if (on_disk) answers.emplace(std::move(path), *on_disk);
   return on_disk;
 }
 
+// Where the last component of a host path starts.
+std::size_t name_start(const std::string& path) {
+  std::size_t at = path.size();
+  while (at > host::kept_prefix_length(path) && !host::is_separator(path[at - 1])) --at;
+  return at;
+}
+
 }  // namespace
+
+std::string_view HostPath::directory() const {
+  return std::string_view(text_).substr(0, name_start(text_));
+}
+
+std::string_view HostPath::name() const {
+  return std::string_view(text_).substr(name_start(text_));
+}
 
 namespace host {
 
@@ -52,7 +66,8 @@ void forget_lookups() {
 
 std::uint64_t directory_reads() { return host::directory_reads(); }
 
-std::optional<std::string> host_path(std::string_view dos_path) {
+std::optional<HostPath> host_path(const DosPath& dos) {
+  const std::string_view dos_path = dos.text();
   std::size_t i = host::kept_prefix_length(dos_path);
   std::string result(dos_path.substr(0, i));
   bool resolving = true;
@@ -78,58 +93,25 @@ std::optional<std::string> host_path(std::string_view dos_path) {
     }
     result += name;
   }
-  return result;
+  return HostPath(std::move(result));
 }
 
-std::optional<std::string> file_path(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
+std::optional<HostPath> spelled_on_disk(const HostPath& path) {
+  const std::string directory(path.directory());
+  std::optional<std::string> on_disk = remembered_spelling(directory, path.name());
+  if (!on_disk) return std::nullopt;
+  return on_disk->empty() ? path : HostPath(directory + *on_disk);
+}
+
+std::optional<HostPath> file_path(const DosPath& dos_path) {
+  std::optional<HostPath> path = host_path(dos_path);
   for (int links = 0; path; ++links) {
-    std::optional<std::string> target = host::link_target(*path);
+    std::optional<std::string> target = host::calls().link_target(path->text());
     if (!target) return path;
     if (links == MAX_LINKS) return std::nullopt;
-    path = std::move(target);
+    path = HostPath(std::move(*target));
   }
   return path;
-}
-
-File open_file(std::string_view dos_path, const char* mode) {
-  bool absent = false;
-  return open_file(dos_path, mode, absent);
-}
-
-File open_file(std::string_view dos_path, const char* mode, bool& absent) {
-  absent = false;
-  std::optional<std::string> path = file_path(dos_path);
-  bool created = false;
-  return File(path ? host::open_stream(*path, mode, absent, 0666, created) : nullptr);
-}
-
-File open_host_file(const std::string& path, const char* mode) {
-  bool created = false;
-  return open_host_file(path, mode, 0666, created);
-}
-
-File open_host_file(const std::string& path, const char* mode, unsigned create_mode,
-                    bool& created) {
-  bool absent = false;
-  return File(host::open_stream(path, mode, absent, create_mode, created));
-}
-
-bool same_file(std::FILE* file, std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && host::still_named(host::descriptor_of(file), *path);
-}
-
-bool rename_no_replace(std::string_view from, std::string_view to) {
-  // host_path finds any entry that differs from `to` only in letter case.
-  std::optional<std::string> source = host_path(from);
-  std::optional<std::string> target = host_path(to);
-  return source && target && rename_host_file(*source, *target);
-}
-
-bool remove_file(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && remove_host_file(*path);
 }
 
 }  // namespace platform

@@ -1,17 +1,14 @@
-// host_posix.cpp - DOS path and file rules on a POSIX host.
+// host_posix.cpp - the host's file calls on a POSIX host.
 //
 // POSIX names are case-sensitive: a component that does not exist as written is looked
-// for ignoring ASCII case by name_search_posix.cpp, which every change of a name made
-// here is reported to (note_change). Renames use the kernel's no-replace flag, falling
-// back to link + unlink where the file system lacks it. Every open is non-blocking (a
-// FIFO without a peer would otherwise wait forever) and the type of what was opened is
+// for ignoring ASCII case by name_search_posix.cpp. Every open is non-blocking (a FIFO
+// without a peer would otherwise wait forever) and the type of what was opened is
 // checked on the descriptor, not on the name, before a byte moves; the flag is cleared
 // again for the reads and writes.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,25 +16,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_file.h"
-
 #include "host.h"
 
-namespace platform {
+namespace platform::host {
 
 namespace {
 
-bool entry_exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
 // Errors that say a name does not exist, rather than that it could not be looked at.
 bool is_absence(int error) { return error == ENOENT || error == ENOTDIR; }
-
-bool is_regular_file(const std::string& path, struct stat& st) {
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 int open_flags(std::string_view mode) {
   if (mode == "r") return O_RDONLY;
@@ -96,9 +82,7 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-namespace host {
-
-std::size_t kept_prefix_length(std::string_view) { return 0; }
+namespace os {
 
 std::optional<std::string> link_target(const std::string& path) {
   struct stat st;
@@ -122,7 +106,6 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
     absent = is_absence(errno);
     return nullptr;
   }
-  if (flags & O_CREAT) note_change(path, Change::created);
   bool input = std::string_view(mode) == "r";
   if (!acceptable(fd, input, absent) || !clear_nonblocking(fd)) {
     close(fd);
@@ -133,11 +116,42 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent,
   return file;
 }
 
+std::FILE* create_new(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "w");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+std::FILE* create_unnamed(const std::string& beside) {
+  const std::string dir = directory_of(beside);
+  const char* system_dir = std::getenv("TMPDIR");
+  for (const std::string& place : {dir, std::string(system_dir ? system_dir : "/tmp")}) {
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0) {
+      // No unnamed files here: a name of our own, removed at once.
+      std::string name = place + "/.lzhpack-XXXXXX";
+      fd = mkostemp(name.data(), O_CLOEXEC);
+      if (fd >= 0 && unlink(name.c_str()) != 0) {
+        close(fd);
+        fd = -1;
+      }
+    }
+    if (fd < 0) continue;
+    if (std::FILE* file = fdopen(fd, "w+")) return file;
+    close(fd);
+  }
+  return nullptr;
+}
+
 int open_for_append(const std::string& path, bool& created, unsigned create_mode) {
   constexpr int FLAGS = O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = open_or_create(path, FLAGS, create_mode, created);
   if (fd < 0) return -1;
-  if (created) note_change(path, Change::created);
   bool absent = false;
   if (!acceptable(fd, false, absent) || !clear_nonblocking(fd)) {
     close(fd);
@@ -145,6 +159,8 @@ int open_for_append(const std::string& path, bool& created, unsigned create_mode
   }
   return fd;
 }
+
+void close_descriptor(int fd) { close(fd); }
 
 bool lock_exclusive(int fd) {
   while (flock(fd, LOCK_EX) != 0)
@@ -176,6 +192,24 @@ bool regular_size(int fd, bool& regular, std::uint64_t& size) {
   return true;
 }
 
+std::optional<bool> presence(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return true;
+  if (is_absence(errno)) return false;
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> regular_file_size(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+unsigned read_write_bits(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<unsigned>(st.st_mode) & 0666 : 0666;
+}
+
 bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte) {
   return pread(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
 }
@@ -202,6 +236,17 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
 
 bool cut_to(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
+bool copy_permissions(int from, int to) {
+  struct stat st;
+  if (fstat(from, &st) != 0) return false;
+  // Owner and group first: a change of owner may clear the set-id bits set after it.
+  // Only a privileged process may give a file away; otherwise it stays the runner's.
+  if (fchown(to, st.st_uid, st.st_gid) != 0 && errno != EPERM) return false;
+  // A file system that keeps no such bits (FAT on a memory card) refuses the change: its
+  // files all have the mount's permissions, the message's as well.
+  return fchmod(to, st.st_mode & 07777) == 0 || errno == EPERM || errno == EOPNOTSUPP;
+}
+
 bool sync_descriptor(int fd) { return !sync_failed(fsync(fd)); }
 
 void start_writeback(int fd) {
@@ -212,136 +257,9 @@ void start_writeback(int fd) {
 #endif
 }
 
-void close_descriptor(int fd) { close(fd); }
+bool remove(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-int descriptor_of(std::FILE* file) { return fileno(file); }
-
-}  // namespace host
-
-std::optional<bool> exists(std::string_view dos_path) {
-  std::optional<std::string> path = file_path(dos_path);
-  if (!path) return std::nullopt;
-  struct stat st;
-  if (stat(path->c_str(), &st) == 0) return true;
-  if (is_absence(errno)) return false;
-  return std::nullopt;
-}
-
-std::optional<std::uint64_t> file_size(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  struct stat st;
-  if (!path || !is_regular_file(*path, st)) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
-File create_new_file(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd < 0) return File();
-  host::note_change(path, host::Change::created);
-  std::FILE* file = fdopen(fd, "w");
-  if (file == nullptr) close(fd);
-  return File(file);
-}
-
-File create_unnamed_temporary(const std::string& beside) {
-  const std::string dir = directory_of(beside);
-  const char* system_dir = std::getenv("TMPDIR");
-  for (const std::string& place : {dir, std::string(system_dir ? system_dir : "/tmp")}) {
-    int fd = -1;
-#ifdef O_TMPFILE
-    fd = open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#endif
-    if (fd < 0) {
-      // No unnamed files here: a name of our own, removed at once.
-      std::string name = place + "/.lzhpack-XXXXXX";
-      fd = mkostemp(name.data(), O_CLOEXEC);
-      if (fd >= 0 && unlink(name.c_str()) != 0) {
-        close(fd);
-        fd = -1;
-      }
-    }
-    if (fd < 0) continue;
-    if (std::FILE* file = fdopen(fd, "w+")) return File(file);
-    close(fd);
-  }
-  return File();
-}
-
-unsigned read_write_bits(std::FILE* file) {
-  struct stat st;
-  return fstat(fileno(file), &st) == 0 ? static_cast<unsigned>(st.st_mode) & 0666 : 0666;
-}
-
-bool copy_permissions(std::FILE* from, std::FILE* to) {
-  struct stat st;
-  if (fstat(fileno(from), &st) != 0) return false;
-  // Owner and group first: a change of owner may clear the set-id bits set after it.
-  // Only a privileged process may give a file away; otherwise it stays the runner's.
-  if (fchown(fileno(to), st.st_uid, st.st_gid) != 0 && errno != EPERM) return false;
-  // A file system that keeps no such bits (FAT on a memory card) refuses the change: its
-  // files all have the mount's permissions, the message's as well.
-  return fchmod(fileno(to), st.st_mode & 07777) == 0 || errno == EPERM || errno == EOPNOTSUPP;
-}
-
-namespace {
-
-bool rename_unnoted(const std::string& source, const std::string& target) {
-  if (!entry_exists(source) || entry_exists(target)) return false;
-#ifdef SYS_renameat2
-  constexpr unsigned RENAME_NOREPLACE_FLAG = 1;
-  if (syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(),
-              RENAME_NOREPLACE_FLAG) == 0)
-    return true;
-  if (errno != ENOSYS && errno != EINVAL) return false;
-#endif
-  if (link(source.c_str(), target.c_str()) != 0) {
-    // File systems without hard links (FAT on a memory card): the check above is all
-    // the protection left.
-    if (errno != EPERM && errno != EOPNOTSUPP) return false;
-    return std::rename(source.c_str(), target.c_str()) == 0;
-  }
-  if (unlink(source.c_str()) != 0) {
-    // Taken back; a new link that cannot be removed stays under the new name.
-    if (unlink(target.c_str()) != 0) host::note_change(target, host::Change::created);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool rename_host_file(const std::string& source, const std::string& target) {
-  if (!rename_unnoted(source, target)) return false;
-  host::note_change(source, host::Change::removed);
-  host::note_change(target, host::Change::created);
-  return true;
-}
-
-bool remove_host_file(const std::string& path) {
-  if (unlink(path.c_str()) != 0) return false;
-  host::note_change(path, host::Change::removed);
-  return true;
-}
-
-bool truncate_file(std::string_view dos_path, std::uint64_t size) {
-  std::optional<std::string> path = host_path(dos_path);
-  return path && truncate(path->c_str(), static_cast<off_t>(size)) == 0;
-}
-
-bool truncate_stream(std::FILE* file, std::uint64_t size) {
-  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
-}
-
-bool flush_to_disk(std::FILE* file) {
-  return std::fflush(file) == 0 && host::sync_descriptor(fileno(file));
-}
-
-bool flush_directory_of(std::string_view dos_path) {
-  std::optional<std::string> found = host_path(dos_path);
-  return found && flush_directory_of_host(*found);
-}
-
-bool flush_directory_of_host(const std::string& path) {
+bool flush_directory(const std::string& path) {
   int fd = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = !sync_failed(fsync(fd));
@@ -349,4 +267,25 @@ bool flush_directory_of_host(const std::string& path) {
   return ok;
 }
 
-}  // namespace platform
+std::FILE* open_shared_for_reading(const std::string& path) {
+  bool absent = false, created = false;
+  return open_stream(path, "r", absent, 0, created);
+}
+
+LinkResult link_no_replace(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) return LinkResult::linked;
+  // EPERM is also what a file system without hard links (FAT on a memory card) answers.
+  return errno == EPERM || errno == EOPNOTSUPP ? LinkResult::no_links : LinkResult::refused;
+}
+
+bool replace_file(const std::string& from, const std::string& to, ByteInput&) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace os
+
+std::size_t kept_prefix_length(std::string_view) { return 0; }
+
+int descriptor_of(std::FILE* file) { return fileno(file); }
+
+}  // namespace platform::host

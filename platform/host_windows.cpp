@@ -1,12 +1,8 @@
-// host_windows.cpp - DOS path and file rules on a Windows host.
+// host_windows.cpp - the host's file calls on a Windows host.
 //
-// Windows keeps most of the DOS rules natively: names are case-insensitive, both slashes
-// separate directories, and MoveFileEx without MOVEFILE_REPLACE_EXISTING refuses an
-// existing target. What is left to do here:
+// Windows keeps most of the DOS rules natively: names are case-insensitive and both
+// slashes separate directories. What is left to do here:
 //
-//   - host_path turns every "/" into "\" and spells each existing component as it is on
-//     disk, so a caller that keeps the resolved name (the message file that is rewritten
-//     through a backup) keeps its letter case, as on POSIX.
 //   - Every stream is opened in binary mode; the C library's own text mode is never used,
 //     so text_file.cpp's translation yields the same bytes here as on every other host.
 //   - Locks are LockFileEx over the whole file; links are left to Windows, which
@@ -15,7 +11,7 @@
 //     name at a time, without reading the directory: nothing is kept of directories,
 //     and a change of a name only clears host_path.cpp's answers.
 //   - Durability is FlushFileBuffers on the stream's handle. Windows has no call that
-//     forces a directory's entries out on their own, so flush_directory_of does nothing.
+//     forces a directory's entries out on their own, so flush_directory does nothing.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -29,11 +25,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/dos_file.h"
-
 #include "host.h"
 
-namespace platform {
+namespace platform::host {
 
 namespace {
 
@@ -61,16 +55,6 @@ std::optional<std::string> name_on_disk(const std::string& path) {
   }
   FindClose(search);
   return std::string(found.cFileName);
-}
-
-// Attributes of an existing regular file (not a directory), or nullopt.
-std::optional<WIN32_FILE_ATTRIBUTE_DATA> regular_file_data(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!path || !GetFileAttributesExA(path->c_str(), GetFileExInfoStandard, &data))
-    return std::nullopt;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-  return data;
 }
 
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -113,23 +97,7 @@ bool seek_descriptor(int fd, std::uint64_t offset) {
 
 }  // namespace
 
-namespace host {
-
-// A drive ("C:") is kept as written; what follows it is looked up on that drive.
-std::size_t kept_prefix_length(std::string_view dos_path) {
-  bool drive = dos_path.size() >= 2 && dos_path[1] == ':' && (dos_path[0] | 0x20) >= 'a' &&
-               (dos_path[0] | 0x20) <= 'z';
-  return drive ? 2 : 0;
-}
-
-std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
-  if (has_wildcard(name)) return std::string();
-  return name_on_disk(parent + std::string(name));
-}
-
-void listings_follow(const std::string&, Change) {}
-void forget_listings() {}
-std::uint64_t directory_reads() { return 0; }
+namespace os {
 
 // Windows resolves its own links (reparse points) when a file is opened.
 std::optional<std::string> link_target(const std::string&) { return std::nullopt; }
@@ -147,12 +115,46 @@ std::FILE* open_stream(const std::string& path, const char* mode, bool& absent, 
     created = false;
     return nullptr;
   }
-  if (mode[0] != 'r') note_change(path, Change::created);
   if (!acceptable(_fileno(file), std::string_view(mode) == "r", absent)) {
     std::fclose(file);
     return nullptr;
   }
   return file;
+}
+
+std::FILE* create_new(const std::string& path) {
+  int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return file;
+}
+
+// Windows has no unnamed files: a file of its own name in the directory, deleted by the
+// system when its last handle closes.
+std::FILE* create_unnamed(const std::string& beside) {
+  std::size_t slash = beside.find_last_of("\\/");
+  std::string dir = slash == std::string::npos ? "." : beside.substr(0, slash);
+  char system_dir[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof system_dir, system_dir);
+  for (const std::string& place : {dir, std::string(system_dir, length <= MAX_PATH ? length : 0)}) {
+    char name[MAX_PATH + 1];
+    if (place.empty() || GetTempFileNameA(place.c_str(), "lzh", 0, name) == 0) continue;
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      DeleteFileA(name);
+      continue;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(handle);
+      continue;
+    }
+    if (std::FILE* file = _fdopen(fd, "w+b")) return file;
+    _close(fd);
+  }
+  return nullptr;
 }
 
 int open_for_append(const std::string& path, bool& created, unsigned) {
@@ -168,7 +170,6 @@ int open_for_append(const std::string& path, bool& created, unsigned) {
       if (!created && GetLastError() == ERROR_FILE_EXISTS) continue;   // created meanwhile
     }
     if (handle == INVALID_HANDLE_VALUE) return -1;
-    if (created) note_change(path, Change::created);
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (fd < 0) {
       CloseHandle(handle);
@@ -182,6 +183,8 @@ int open_for_append(const std::string& path, bool& created, unsigned) {
     return fd;
   }
 }
+
+void close_descriptor(int fd) { _close(fd); }
 
 bool lock_exclusive(int fd) {
   OVERLAPPED from_start{};
@@ -205,17 +208,27 @@ bool regular_size(int fd, bool& regular, std::uint64_t& size) {
   return true;
 }
 
+std::optional<bool> presence(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) != NO_ATTRIBUTES) return true;
+  if (is_absence(GetLastError())) return false;
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> regular_file_size(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+unsigned read_write_bits(int) { return 0666; }
+
 bool read_byte_at(int fd, std::uint64_t offset, unsigned char& byte) {
   return seek_descriptor(fd, offset) && _read(fd, &byte, 1) == 1;
 }
 
 bool write_byte_at(int fd, std::uint64_t offset, unsigned char byte) {
   return seek_descriptor(fd, offset) && _write(fd, &byte, 1) == 1;
-}
-
-bool cut_to(int fd, std::uint64_t size) {
-  return size <= static_cast<std::uint64_t>(std::numeric_limits<__int64>::max()) &&
-         _chsize_s(fd, static_cast<__int64>(size)) == 0;
 }
 
 // Both offset words all ones: the system writes at the file's end as it is then, as on
@@ -234,116 +247,47 @@ bool append_bytes(int fd, const char* data, std::size_t n, std::size_t& written)
   return true;
 }
 
+bool cut_to(int fd, std::uint64_t size) {
+  return size <= static_cast<std::uint64_t>(std::numeric_limits<__int64>::max()) &&
+         _chsize_s(fd, static_cast<__int64>(size)) == 0;
+}
+
+// Windows files carry no POSIX permission bits: the new file has the directory's
+// inherited access, like the message had.
+bool copy_permissions(int, int) { return true; }
+
 // A file system that cannot flush at all (some network redirectors) has taken the data
 // all the same; a real I/O error still fails.
-void start_writeback(int) {}
-
 bool sync_descriptor(int fd) {
   if (FlushFileBuffers(handle_of(fd))) return true;
   DWORD error = GetLastError();
   return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
 }
 
-void close_descriptor(int fd) { _close(fd); }
+void start_writeback(int) {}
+
+bool remove(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+bool flush_directory(const std::string&) { return true; }
+
+std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
+  if (has_wildcard(name)) return std::string();
+  return name_on_disk(parent + std::string(name));
+}
+
+}  // namespace os
+
+// A drive ("C:") is kept as written; what follows it is looked up on that drive.
+std::size_t kept_prefix_length(std::string_view dos_path) {
+  bool drive = dos_path.size() >= 2 && dos_path[1] == ':' && (dos_path[0] | 0x20) >= 'a' &&
+               (dos_path[0] | 0x20) <= 'z';
+  return drive ? 2 : 0;
+}
 
 int descriptor_of(std::FILE* file) { return _fileno(file); }
 
-}  // namespace host
+void listings_follow(const std::string&, Change) {}
+void forget_listings() {}
+std::uint64_t directory_reads() { return 0; }
 
-std::optional<bool> exists(std::string_view dos_path) {
-  std::optional<std::string> path = host_path(dos_path);
-  if (!path) return std::nullopt;
-  if (GetFileAttributesA(path->c_str()) != NO_ATTRIBUTES) return true;
-  if (is_absence(GetLastError())) return false;
-  return std::nullopt;
-}
-
-std::optional<std::uint64_t> file_size(std::string_view dos_path) {
-  auto data = regular_file_data(dos_path);
-  if (!data) return std::nullopt;
-  return (static_cast<std::uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
-}
-
-File create_new_file(const std::string& path) {
-  int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return File();
-  host::note_change(path, host::Change::created);
-  std::FILE* file = _fdopen(fd, "wb");
-  if (file == nullptr) _close(fd);
-  return File(file);
-}
-
-// Windows has no unnamed files: a file of its own name in the directory, deleted by the
-// system when its last handle closes.
-File create_unnamed_temporary(const std::string& beside) {
-  std::size_t slash = beside.find_last_of("\\/");
-  std::string dir = slash == std::string::npos ? "." : beside.substr(0, slash);
-  char system_dir[MAX_PATH + 1];
-  DWORD length = GetTempPathA(sizeof system_dir, system_dir);
-  for (const std::string& place : {dir, std::string(system_dir, length <= MAX_PATH ? length : 0)}) {
-    char name[MAX_PATH + 1];
-    if (place.empty() || GetTempFileNameA(place.c_str(), "lzh", 0, name) == 0) continue;
-    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      DeleteFileA(name);
-      continue;
-    }
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-    if (fd < 0) {
-      CloseHandle(handle);
-      continue;
-    }
-    if (std::FILE* file = _fdopen(fd, "w+b")) return File(file);
-    _close(fd);
-  }
-  return File();
-}
-
-unsigned read_write_bits(std::FILE*) { return 0666; }
-
-// Windows files carry no POSIX permission bits: the new file has the directory's
-// inherited access, like the message had.
-bool copy_permissions(std::FILE*, std::FILE*) { return true; }
-
-bool rename_host_file(const std::string& source, const std::string& target) {
-  // MoveFileEx alone would let a rename that changes only the letter case through (it is
-  // the same file to Windows); the target must not exist under any spelling.
-  if (GetFileAttributesA(source.c_str()) == NO_ATTRIBUTES) return false;
-  if (GetFileAttributesA(target.c_str()) != NO_ATTRIBUTES) return false;
-  if (!MoveFileExA(source.c_str(), target.c_str(), 0)) return false;
-  host::note_change(source, host::Change::removed);
-  host::note_change(target, host::Change::created);
-  return true;
-}
-
-bool remove_host_file(const std::string& path) {
-  if (!DeleteFileA(path.c_str())) return false;
-  host::note_change(path, host::Change::removed);
-  return true;
-}
-
-bool truncate_file(std::string_view dos_path, std::uint64_t size) {
-  std::optional<std::string> path = host_path(dos_path);
-  if (!path) return false;
-  int fd = _open(path->c_str(), _O_RDWR | _O_BINARY);
-  if (fd < 0) return false;
-  bool ok = host::cut_to(fd, size);
-  if (_close(fd) != 0) ok = false;
-  return ok;
-}
-
-bool truncate_stream(std::FILE* file, std::uint64_t size) {
-  if (size > static_cast<std::uint64_t>(std::numeric_limits<__int64>::max())) return false;
-  return _chsize_s(_fileno(file), static_cast<__int64>(size)) == 0;
-}
-
-bool flush_to_disk(std::FILE* file) {
-  return std::fflush(file) == 0 && host::sync_descriptor(_fileno(file));
-}
-
-bool flush_directory_of(std::string_view) { return true; }
-
-bool flush_directory_of_host(const std::string&) { return true; }
-
-}  // namespace platform
+}  // namespace platform::host

@@ -21,23 +21,25 @@ constexpr std::uint64_t WRITEBACK_STEP = 1 << 20;
 
 }  // namespace
 
-bool LockedAppend::open(std::string_view dos_path, unsigned create_mode) {
+bool LockedAppend::open(const DosPath& dos_path, unsigned create_mode) {
   release();
-  std::optional<std::string> path = file_path(dos_path);
+  std::optional<HostPath> path = file_path(dos_path);
   if (!path) return false;
+  const host::Calls& calls = host::calls();
   for (int attempt = 0; attempt < MAX_REOPENS; ++attempt) {
     bool created = false;
     // A file this run creates must not be left behind by a signal before the lock is
     // held; when the lock is free, the signals wait from the create on.
     hold_.emplace();
-    int fd = host::open_for_append(*path, created, create_mode);
+    int fd = calls.open_for_append(path->text(), created, create_mode);
     if (fd < 0) {
       hold_.reset();
       return false;
     }
+    if (created) host::note_change(path->text(), host::Change::created);
     bool locked = false;
-    if (!host::try_lock_exclusive(fd, locked)) {
-      host::close_descriptor(fd);
+    if (!calls.try_lock_exclusive(fd, locked)) {
+      calls.close_descriptor(fd);
       hold_.reset();
       return false;
     }
@@ -45,8 +47,8 @@ bool LockedAppend::open(std::string_view dos_path, unsigned create_mode) {
       // Another run holds it, so the file is theirs as well: the wait changes nothing,
       // and a signal during it ends the run at once.
       hold_.reset();
-      if (!host::lock_exclusive(fd)) {
-        host::close_descriptor(fd);
+      if (!calls.lock_exclusive(fd)) {
+        calls.close_descriptor(fd);
         return false;
       }
       hold_.emplace();
@@ -55,8 +57,8 @@ bool LockedAppend::open(std::string_view dos_path, unsigned create_mode) {
     std::uint64_t size = 0;
     // Another run may have removed the file (taking back a file it created) or the BBS
     // replaced it while this one waited: what is locked must be what the name holds.
-    if (!host::regular_size(fd, regular, size) || !host::still_named(fd, *path)) {
-      host::close_descriptor(fd);
+    if (!calls.regular_size(fd, regular, size) || !calls.still_named(fd, path->text())) {
+      calls.close_descriptor(fd);
       hold_.reset();
       continue;
     }
@@ -82,11 +84,11 @@ bool LockedAppend::note_how_it_ends() {
   std::string prefix;
   if (regular_ && old_size_ > 0) {
     unsigned char last = 0;
-    if (!host::read_byte_at(fd_, old_size_ - 1, last)) return false;
+    if (!host::calls().read_byte_at(fd_, old_size_ - 1, last)) return false;
     covers_end_mark_ = last == CTRL_Z;
     std::uint64_t text_size = old_size_ - (covers_end_mark_ ? 1 : 0);
     unsigned char text_end = '\n';
-    if (text_size > 0 && !host::read_byte_at(fd_, text_size - 1, text_end)) return false;
+    if (text_size > 0 && !host::calls().read_byte_at(fd_, text_size - 1, text_end)) return false;
     if (text_end != '\n') prefix = "\r\n";
   }
   started_ = true;
@@ -102,9 +104,9 @@ bool LockedAppend::append(std::string_view bytes) {
     bytes.remove_prefix(1);
   }
   std::size_t written = 0;
-  bool ok = host::append_bytes(fd_, bytes.data(), bytes.size(), written);
+  bool ok = host::calls().append_bytes(fd_, bytes.data(), bytes.size(), written);
   if (regular_ && (appended_ + written) / WRITEBACK_STEP != appended_ / WRITEBACK_STEP)
-    host::start_writeback(fd_);
+    host::calls().start_writeback(fd_);
   appended_ += written;
   return ok;
 }
@@ -112,12 +114,12 @@ bool LockedAppend::append(std::string_view bytes) {
 bool LockedAppend::finish() {
   if (fd_ < 0) return false;
   if (held_byte_) {
-    if (!host::write_byte_at(fd_, old_size_ - 1, static_cast<unsigned char>(*held_byte_)))
+    if (!host::calls().write_byte_at(fd_, old_size_ - 1, static_cast<unsigned char>(*held_byte_)))
       return false;
     held_byte_written_ = true;
   }
   if (!regular_) return true;
-  return host::sync_descriptor(fd_) && (!created_ || flush_directory_of_host(path_));
+  return host::calls().sync_descriptor(fd_) && (!created_ || flush_directory_of_host(path_));
 }
 
 void LockedAppend::take_back() {
@@ -125,20 +127,21 @@ void LockedAppend::take_back() {
     bool regular = false;
     std::uint64_t size = 0;
     // Anything past old size + ours is another program's: the file then stays as it is.
-    bool only_ours = host::regular_size(fd_, regular, size) && size == old_size_ + appended_;
+    bool only_ours =
+        host::calls().regular_size(fd_, regular, size) && size == old_size_ + appended_;
     if (only_ours && created_) {
-      if (host::still_named(fd_, path_)) remove_host_file(path_);
+      if (host::calls().still_named(fd_, path_.text())) remove_host_file(path_);
     } else if (only_ours) {
       // Written within the old length first, so it needs no room the disk may lack.
-      if (held_byte_written_) host::write_byte_at(fd_, old_size_ - 1, CTRL_Z);
-      if (size > old_size_) host::cut_to(fd_, old_size_);
+      if (held_byte_written_) host::calls().write_byte_at(fd_, old_size_ - 1, CTRL_Z);
+      if (size > old_size_) host::calls().cut_to(fd_, old_size_);
     }
   }
   release();
 }
 
 void LockedAppend::release() {
-  if (fd_ >= 0) host::close_descriptor(fd_);
+  if (fd_ >= 0) host::calls().close_descriptor(fd_);
   fd_ = -1;
   hold_.reset();
 }

@@ -25,9 +25,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
+#include "platform/paths.h"
 #include "platform/termination.h"
 
 namespace platform {
@@ -44,7 +43,7 @@ class LockedAppend {
   // with the permission bits `create_mode` (less the umask), and waits for its lock.
   // False when it cannot be opened (a directory, a FIFO, a failed lookup, no descriptor
   // left); nothing is changed then.
-  bool open(std::string_view dos_path, unsigned create_mode = 0666);
+  bool open(const DosPath& dos_path, unsigned create_mode = 0666);
 
   bool is_open() const { return fd_ >= 0; }
   // A regular file; otherwise a device, which is never cut back or removed.
@@ -53,7 +52,7 @@ class LockedAppend {
   // The file's length when the lock was taken.
   std::uint64_t old_size() const { return old_size_; }
   // The host path of the file that is locked.
-  const std::string& path() const { return path_; }
+  const HostPath& path() const { return path_; }
   // The descriptor (for identity checks: same_file_as()).
   int descriptor() const { return fd_; }
 
@@ -79,7 +78,7 @@ class LockedAppend {
  private:
   bool note_how_it_ends();
 
-  std::string path_;
+  HostPath path_{""};
   int fd_ = -1;
   bool created_ = false;
   bool regular_ = false;

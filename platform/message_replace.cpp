@@ -4,11 +4,11 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "platform/dos_file.h"
 
 #include "host.h"
-#include "message_replace_host.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ constexpr int MAX_REOPENS = 100;
 
 // The copy of `file` into the new file `backup` (created exclusively), flushed to the
 // disk; the copy is removed again when it fails.
-bool copy_to_new_file(File& file, const std::string& backup) {
+bool copy_to_new_file(File& file, const HostPath& backup) {
   File copy = create_new_file(backup);
   if (!copy.is_open()) return false;
   std::array<char, 65536> buf;
@@ -38,25 +38,27 @@ bool copy_to_new_file(File& file, const std::string& backup) {
 
 }  // namespace
 
-File open_locked_for_reading(const std::string& path) {
+File open_locked_for_reading(const HostPath& path) {
+  const host::Calls& calls = host::calls();
   for (int attempt = 0; attempt < MAX_REOPENS; ++attempt) {
-    File file(host::open_shared_for_reading(path));
+    File file(calls.open_shared_for_reading(path.text()));
     if (!file.is_open()) return File();
     int fd = host::descriptor_of(file.get());
-    if (!host::lock_exclusive(fd)) return File();
+    if (!calls.lock_exclusive(fd)) return File();
     // Another run may have put a new text under the name while this one waited.
-    if (host::still_named(fd, path)) return file;
+    if (calls.still_named(fd, path.text())) return file;
   }
   return File();
 }
 
-bool make_backup(File& file, const std::string& path, const std::string& backup) {
-  // host_path finds an entry that differs from `backup` only in letter case: the link or
-  // the exclusive create then meets it and fails.
-  std::optional<std::string> target = host_path(backup);
+bool make_backup(File& file, const HostPath& path, const HostPath& backup) {
+  // An entry that differs from `backup` only in letter case is met by the link or the
+  // exclusive create, which then fails.
+  std::optional<HostPath> target = spelled_on_disk(backup);
   if (!target) return false;
-  switch (host::link_no_replace(path, *target)) {
+  switch (host::calls().link_no_replace(path.text(), target->text())) {
     case host::LinkResult::linked:
+      host::note_change(target->text(), host::Change::created);
       return true;
     case host::LinkResult::refused:
       return false;
@@ -68,8 +70,11 @@ bool make_backup(File& file, const std::string& path, const std::string& backup)
   return copied;
 }
 
-bool replace_file(const std::string& from, const std::string& to, ByteInput& locked) {
-  return host::replace_file(from, to, locked);
+bool replace_file(const HostPath& from, const HostPath& to, ByteInput& locked) {
+  if (!host::calls().replace_file(from.text(), to.text(), locked)) return false;
+  host::note_change(from.text(), host::Change::removed);
+  host::note_change(to.text(), host::Change::created);
+  return true;
 }
 
 }  // namespace platform

@@ -14,10 +14,9 @@
 //     name in one replacing rename.
 #pragma once
 
-#include <string>
-
 #include "platform/byte_stream.h"
 #include "platform/file.h"
+#include "platform/paths.h"
 
 namespace platform {
 
@@ -27,14 +26,14 @@ namespace platform {
 // (it may have been replaced meanwhile): otherwise the name is opened again. The lock
 // lasts as long as the file is open. Not open on failure: no such file, not a regular
 // file (never waited on, as a FIFO would be), or the lock could not be taken.
-File open_locked_for_reading(const std::string& path);
+File open_locked_for_reading(const HostPath& path);
 
 // Makes the host path `backup` a name for the file open as `file` at `path`: a second
 // hard link; where the file system has none, a new file of its own (readable by its
 // owner only) with a copy of the file's bytes, flushed to the disk. Never over an
 // existing file, whatever its letter case. False when a file of that name exists or the
 // backup cannot be made; nothing is left behind then. `file` is left at its start.
-bool make_backup(File& file, const std::string& path, const std::string& backup);
+bool make_backup(File& file, const HostPath& path, const HostPath& backup);
 
 // Gives the file at the host path `from` the name `to` in one step, replacing the file
 // that `to` names: at every moment `to` names the one or the other. `locked` reads the
@@ -42,6 +41,6 @@ bool make_backup(File& file, const std::string& path, const std::string& backup)
 // open file (POSIX; Windows 10 on NTFS) it stays open, and the lock held, through the
 // rename; elsewhere on Windows it is closed just before, and a run that opens the old
 // file in that instant makes the rename fail.
-bool replace_file(const std::string& from, const std::string& to, ByteInput& locked);
+bool replace_file(const HostPath& from, const HostPath& to, ByteInput& locked);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// message_replace_windows.cpp - the host calls of message_replace.h on a Windows host.
+// message_replace_windows.cpp - the host calls under message_replace.h on a Windows host.
 //
 // The message is opened sharing read, write and delete access: other runs may open it to
 // append (and wait for the lock), and it may be linked and renamed over while open.
@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "host.h"
-#include "message_replace_host.h"
 
-namespace platform::host {
+namespace platform::host::os {
 
 std::FILE* open_shared_for_reading(const std::string& path) {
   constexpr DWORD SHARE = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -45,10 +44,7 @@ std::FILE* open_shared_for_reading(const std::string& path) {
 }
 
 LinkResult link_no_replace(const std::string& from, const std::string& to) {
-  if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) {
-    note_change(to, Change::created);
-    return LinkResult::linked;
-  }
+  if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return LinkResult::linked;
   DWORD error = GetLastError();
   // FAT and other volumes without hard links.
   return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? LinkResult::no_links
@@ -105,10 +101,7 @@ bool replace_file(const std::string& from, const std::string& to, ByteInput& loc
     renamed = MoveFileExA(from.c_str(), to.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
-  if (!renamed) return false;
-  note_change(from, Change::removed);
-  note_change(to, Change::created);
-  return true;
+  return renamed;
 }
 
-}  // namespace platform::host
+}  // namespace platform::host::os

@@ -152,6 +152,8 @@ std::size_t entry_at(std::string_view names, std::string_view name) {
 
 }  // namespace
 
+namespace os {
+
 std::optional<std::string> spelling_on_disk(const std::string& parent, std::string_view name) {
   struct stat st;
   if (lstat((parent + std::string(name)).c_str(), &st) == 0) return std::string(name);
@@ -179,6 +181,8 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
   }
   return first_match(d.names, name);
 }
+
+}  // namespace os
 
 void listings_follow(const std::string& path, Change change) {
   bool any_listed = false;

@@ -15,6 +15,8 @@
 using lzhpack::BLOCK_SIZE;
 using lzhpack::FileSink;
 using lzhpack::FileSource;
+using platform::DosPath;
+using platform::HostPath;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -39,7 +41,7 @@ TEST(FileSource, SkipsLinesAcrossBlocksAndReadsOnFromThere) {
   const std::string rest = "tail\r\n" + std::string(3 * BLOCK_SIZE, 'c');
   write_file(dir / "in", first + "\r\n" + second + "\n" + rest);
   for (std::size_t piece : {std::size_t{1}, std::size_t{100}, BLOCK_SIZE, 2 * BLOCK_SIZE + 1}) {
-    FileSource source(platform::open_file(dir / "in", "r"));
+    FileSource source(platform::open_file(DosPath(dir / "in"), "r"));
     ASSERT_TRUE(source.is_open());
     EXPECT_EQ(source.skip_lines(2), first.size() + 2 + second.size() + 1);
     EXPECT_EQ(source.length(), first.size() + second.size() + 3 + rest.size());
@@ -50,9 +52,9 @@ TEST(FileSource, SkipsLinesAcrossBlocksAndReadsOnFromThere) {
 TEST(FileSource, SkipFailsWhenTheInputHasFewerLineEnds) {
   TempDir dir;
   write_file(dir / "in", "one\ntwo\nno end");
-  FileSource source(platform::open_file(dir / "in", "r"));
+  FileSource source(platform::open_file(DosPath(dir / "in"), "r"));
   EXPECT_EQ(source.skip_lines(3), std::nullopt);
-  FileSource again(platform::open_file(dir / "in", "r"));
+  FileSource again(platform::open_file(DosPath(dir / "in"), "r"));
   EXPECT_EQ(again.skip_lines(2), 8u);
 }
 
@@ -68,7 +70,7 @@ TEST(FileSource, LengthPastFourGiBAndReadingGoesOn) {
   std::error_code ec;
   std::filesystem::resize_file(dir / "huge", size, ec);
   if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
-  FileSource source(platform::open_file(dir / "huge", "r"));
+  FileSource source(platform::open_file(DosPath(dir / "huge"), "r"));
   ASSERT_TRUE(source.is_open());
   EXPECT_EQ(source.skip_lines(1), 5u);
   EXPECT_EQ(source.length(), size);
@@ -83,11 +85,11 @@ TEST(FileSource, RestartGoesBackToWhereTheTextBegins) {
   TempDir dir;
   const std::string text = "text\r\n" + std::string(2 * BLOCK_SIZE + 3, 't');
   write_file(dir / "in", "skipped\n" + text);
-  FileSource source(platform::open_file(dir / "in", "r"));
+  FileSource source(platform::open_file(DosPath(dir / "in"), "r"));
   ASSERT_TRUE(source.skip_lines(1));
   ASSERT_TRUE(source.length());
   {
-    FileSink more(platform::open_host_file(dir / "in", "a"));
+    FileSink more(platform::open_host_file(HostPath(dir / "in"), "a"));
     ASSERT_TRUE(more.write(bytes("later"), 5));
   }
   for (std::size_t piece : {std::size_t{7}, 3 * BLOCK_SIZE}) {
@@ -102,7 +104,7 @@ TEST(FileSource, RestartGoesBackToWhereTheTextBegins) {
 TEST(FileSink, RestartEmptiesTheFile) {
   TempDir dir;
   {
-    FileSink sink(platform::open_file(dir / "out", "w"));
+    FileSink sink(platform::open_file(DosPath(dir / "out"), "w"));
     ASSERT_TRUE(sink.write(bytes("first try"), 9));
     ASSERT_TRUE(sink.restart());
     ASSERT_TRUE(sink.write(bytes("CRsecond"), 8));
@@ -116,7 +118,7 @@ TEST(FileSink, KeepsOrderOverSmallAndLargeWritesAndRewritesItsStart) {
   TempDir dir;
   std::string expected;
   {
-    FileSink sink(platform::open_file(dir / "out", "w"));
+    FileSink sink(platform::open_file(DosPath(dir / "out"), "w"));
     ASSERT_TRUE(sink.is_open());
     for (std::size_t size : {std::size_t{2}, BLOCK_SIZE - 1, std::size_t{5}, 2 * BLOCK_SIZE, std::size_t{7}}) {
       std::string piece(size, static_cast<char>('a' + expected.size() % 26));
@@ -133,7 +135,7 @@ TEST(FileSink, KeepsOrderOverSmallAndLargeWritesAndRewritesItsStart) {
 
 TEST(FileSink, AFailedWriteIsRememberedUntilClose) {
   if (!test_support::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
-  FileSink sink(platform::open_file("/dev/full", "w"));
+  FileSink sink(platform::open_file(DosPath("/dev/full"), "w"));
   ASSERT_TRUE(sink.is_open());
   EXPECT_TRUE(sink.write(bytes("abc"), 3));   // buffered: the failure shows at the flush
   EXPECT_FALSE(sink.close());

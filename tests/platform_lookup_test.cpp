@@ -16,8 +16,11 @@
 #endif
 
 #include "platform/dos_file.h"
+#include "platform/message_replace.h"
 #include "tests/support/test_support.h"
 
+using platform::DosPath;
+using platform::HostPath;
 using test_support::TempDir;
 using test_support::write_file;
 
@@ -104,8 +107,13 @@ class Lookup : public testing::Test {
     return {name, lower(name), flipped, alternating(name), name + ".BAK", lower(name) + ".new"};
   }
 
+  std::optional<HostPath> look_up(const std::string& name) const {
+    return platform::host_path(DosPath(dir / name));
+  }
+  HostPath in_dir(const std::string& name) const { return HostPath(dir / name); }
+
   void expect_found(const std::string& name) {
-    EXPECT_EQ(platform::host_path(dir / name), dir / expected_spelling(on_disk, name)) << name;
+    EXPECT_EQ(look_up(name), in_dir(expected_spelling(on_disk, name))) << name;
   }
 
   TempDir dir;
@@ -137,25 +145,27 @@ TEST_F(Lookup, WhatTheRunChangesIsSeenWithoutReadingAgain) {
   const std::uint64_t reads = platform::directory_reads();
   for (const std::string& name : {std::string("Message-Text-New.Msg"), std::string("Mnew.Msg")}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(platform::host_path(dir / upper(name)), dir / upper(name));   // none yet
-    ASSERT_TRUE(platform::open_file(dir / name, "w").close());
-    EXPECT_EQ(platform::host_path(dir / upper(name)), dir / name);
-    ASSERT_TRUE(platform::rename_no_replace(dir / upper(name), dir / ("Renamed-" + name)));
-    EXPECT_EQ(platform::host_path(dir / upper(name)), dir / upper(name));
-    EXPECT_EQ(platform::host_path(dir / upper("Renamed-" + name)), dir / ("Renamed-" + name));
-    ASSERT_TRUE(platform::remove_file(dir / upper("renamed-" + name)));
-    EXPECT_EQ(platform::host_path(dir / upper("Renamed-" + name)), dir / upper("Renamed-" + name));
+    const std::string renamed = "Renamed-" + name;
+    ASSERT_EQ(look_up(upper(name)), in_dir(upper(name)));   // none yet
+    ASSERT_TRUE(platform::open_file(DosPath(dir / name), "w").close());
+    EXPECT_EQ(look_up(upper(name)), in_dir(name));
+    platform::ByteInput nothing_locked{platform::File()};
+    ASSERT_TRUE(platform::replace_file(*look_up(upper(name)), in_dir(renamed), nothing_locked));
+    EXPECT_EQ(look_up(upper(name)), in_dir(upper(name)));
+    EXPECT_EQ(look_up(upper(renamed)), in_dir(renamed));
+    ASSERT_TRUE(platform::remove_host_file(*look_up(upper(renamed))));
+    EXPECT_EQ(look_up(upper(renamed)), in_dir(upper(renamed)));
   }
 #ifndef _WIN32
   // A new twin that sorts first takes over the name; removed, the old one is back.
   for (const auto& [asked, on_disk, twin] : {
            std::array<std::string, 3>{"MESSAGE-TEXT-0000.MSG", "Message-Text-0000.MSG", "MESSAGE-TEXT-0000.MSg"},
            std::array<std::string, 3>{"M0001.MSG", "m0001.msg", "M0001.MsG"}}) {
-    EXPECT_EQ(platform::host_path(dir / asked), dir / on_disk);
-    ASSERT_TRUE(platform::create_new_file(dir / twin).close());
-    EXPECT_EQ(platform::host_path(dir / asked), dir / twin);
-    ASSERT_TRUE(platform::remove_file(dir / twin));
-    EXPECT_EQ(platform::host_path(dir / asked), dir / on_disk);
+    EXPECT_EQ(look_up(asked), in_dir(on_disk));
+    ASSERT_TRUE(platform::create_new_file(in_dir(twin)).close());
+    EXPECT_EQ(look_up(asked), in_dir(twin));
+    ASSERT_TRUE(platform::remove_host_file(in_dir(twin)));
+    EXPECT_EQ(look_up(asked), in_dir(on_disk));
   }
 #endif
   EXPECT_EQ(platform::directory_reads(), reads);
@@ -188,17 +198,17 @@ TEST_F(Lookup, DirectoryThatCannotBeReadFailsTheLookupUntilItCanBe) {
 #else
   const std::string in_other_case = dir / "MESSAGE-TEXT-0000.MSG", absent = dir / "MESSAGE-TEXT-9999.MSG";
   const std::string as_written = dir / "Message-Text-0000.MSG";
-  std::optional<std::string> other_case_found, absent_found, as_written_found;
+  std::optional<HostPath> other_case_found, absent_found, as_written_found;
   {
     // Nothing but the lookups here: the test's own checks may want a descriptor.
     NoDescriptorsLeft limit;
-    other_case_found = platform::host_path(in_other_case);
-    absent_found = platform::host_path(absent);
-    as_written_found = platform::host_path(as_written);
+    other_case_found = platform::host_path(DosPath(in_other_case));
+    absent_found = platform::host_path(DosPath(absent));
+    as_written_found = platform::host_path(DosPath(as_written));
   }
   EXPECT_EQ(other_case_found, std::nullopt);
   EXPECT_EQ(absent_found, std::nullopt);
-  EXPECT_EQ(as_written_found, as_written);   // as written: nothing to read
+  EXPECT_EQ(as_written_found, HostPath(as_written));   // as written: nothing to read
   expect_found("MESSAGE-TEXT-0000.MSG");
   expect_found("MESSAGE-TEXT-9999.MSG");
 #endif

@@ -1,4 +1,4 @@
-// platform_test.cpp - the DOS file conventions: text mode, paths, letter case, renames.
+// platform_test.cpp - the DOS file conventions: text mode, paths, letter case.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/text_file.h"
 #include "tests/support/test_support.h"
 
+using platform::DosPath;
+using platform::HostPath;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -46,7 +48,7 @@ TEST_P(TextRead, TranslatesAndCutsLines) {
 TEST_P(TextRead, FileReadsLikeMemory) {
   TempDir dir;
   write_file(dir / "t.txt", GetParam().bytes);
-  platform::ByteInput file(platform::open_file(dir / "t.txt", "r"));
+  platform::ByteInput file(platform::open_file(DosPath(dir / "t.txt"), "r"));
   ASSERT_TRUE(file.is_open());
   EXPECT_EQ(read_lines(file, GetParam().max_chars), GetParam().lines);
   EXPECT_TRUE(file.close());
@@ -82,7 +84,7 @@ TEST(TextWrite, EveryNewlineBecomesCrLf) {
 TEST(TextWrite, AppendGoesAfterExistingContent) {
   TempDir dir;
   write_file(dir / "mail.in", "old\r\n");
-  platform::ByteOutput file(platform::open_file(dir / "mail.in", "a"));
+  platform::ByteOutput file(platform::open_file(DosPath(dir / "mail.in"), "a"));
   platform::TextWriter writer(file);
   writer.write("new\n");
   EXPECT_TRUE(writer.sync());
@@ -109,11 +111,11 @@ TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
   write_file(dir.path() / "bbs" / "info" / "info.007", "x");
   std::string root = dir.path().string();
   std::string on_disk = root + sep + "bbs" + sep + "info" + sep + "info.007";
-  EXPECT_EQ(platform::host_path(root + "\\BBS\\INFO\\INFO.007"), on_disk);
-  EXPECT_EQ(platform::host_path(root + "/Bbs\\info/Info.007"), on_disk);
-  EXPECT_EQ(platform::file_size(root + "/BBS/INFO/INFO.007"), 1u);
+  EXPECT_EQ(platform::host_path(DosPath(root + "\\BBS\\INFO\\INFO.007")), HostPath(on_disk));
+  EXPECT_EQ(platform::host_path(DosPath(root + "/Bbs\\info/Info.007")), HostPath(on_disk));
+  EXPECT_EQ(platform::file_size(DosPath(root + "/BBS/INFO/INFO.007")), 1u);
   // A drive letter is kept as written (on POSIX it is an ordinary name).
-  EXPECT_EQ(platform::host_path("C:\\BBS"), "C:" + sep + "BBS");
+  EXPECT_EQ(platform::host_path(DosPath("C:\\BBS")), HostPath("C:" + sep + "BBS"));
 }
 
 TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
@@ -123,59 +125,43 @@ TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
   TempDir dir;
   write_file(dir / "mail.IN", "b");
   write_file(dir / "Mail.in", "a");
-  EXPECT_EQ(platform::host_path(dir / "MAIL.IN"), dir / "Mail.in");
+  EXPECT_EQ(platform::host_path(DosPath(dir / "MAIL.IN")), HostPath(dir / "Mail.in"));
   // An exact match wins over the order.
-  EXPECT_EQ(platform::host_path(dir / "mail.IN"), dir / "mail.IN");
+  EXPECT_EQ(platform::host_path(DosPath(dir / "mail.IN")), HostPath(dir / "mail.IN"));
 }
 
 TEST(Paths, NewFileGetsTheNameAsWrittenInTheDirectoryOnDisk) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "spool");
-  platform::File f = platform::open_file(dir / "SPOOL\\New.Msg", "w");
+  platform::File f = platform::open_file(DosPath(dir / "SPOOL\\New.Msg"), "w");
   ASSERT_TRUE(f.is_open());
   EXPECT_TRUE(f.close());
   EXPECT_EQ(test_support::list_dir(dir.path() / "spool"), std::vector<std::string>{"New.Msg"});
   // A missing directory is not created.
-  EXPECT_FALSE(platform::open_file(dir / "nodir/x", "w").is_open());
+  EXPECT_FALSE(platform::open_file(DosPath(dir / "nodir/x"), "w").is_open());
 }
 
 TEST(Files, OpenRefusesDirectoriesAndMissingFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
-  EXPECT_FALSE(platform::open_file(dir / "SUB", "r").is_open());
-  EXPECT_FALSE(platform::open_file(dir / "missing", "r").is_open());
-  EXPECT_EQ(platform::file_size(dir / "sub"), std::nullopt);
-  EXPECT_EQ(platform::file_size(dir / "missing"), std::nullopt);
+  EXPECT_FALSE(platform::open_file(DosPath(dir / "SUB"), "r").is_open());
+  EXPECT_FALSE(platform::open_file(DosPath(dir / "missing"), "r").is_open());
+  EXPECT_EQ(platform::file_size(DosPath(dir / "sub")), std::nullopt);
+  EXPECT_EQ(platform::file_size(DosPath(dir / "missing")), std::nullopt);
 }
 
-TEST(Files, RenameNeverReplacesInAnyLetterCase) {
-  TempDir dir;
-  write_file(dir / "msg", "message");
-  write_file(dir / "msg.bak", "older");
-  EXPECT_FALSE(platform::rename_no_replace(dir / "MSG", dir / "MSG.BAK"));
-  EXPECT_EQ(read_file(dir / "msg"), "message");
-  EXPECT_EQ(read_file(dir / "msg.bak"), "older");
-  ASSERT_TRUE(platform::remove_file(dir / "MSG.bak"));
-  EXPECT_TRUE(platform::rename_no_replace(dir / "MSG", dir / "msg.BAK"));
-  EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"msg.BAK"});
-  // Nor onto itself in other letters (Windows would take that as a change of case).
-  EXPECT_FALSE(platform::rename_no_replace(dir / "msg.BAK", dir / "MSG.bak"));
-  EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"msg.BAK"});
-  EXPECT_FALSE(platform::rename_no_replace(dir / "missing", dir / "other"));
-}
-
-TEST(Files, TruncateRemoveAndSync) {
+TEST(Files, CutSyncAndRemove) {
   TempDir dir;
   write_file(dir / "f", "abcdef");
-  EXPECT_TRUE(platform::truncate_file(dir / "F", 2));
-  EXPECT_EQ(read_file(dir / "f"), "ab");
-  platform::File f = platform::open_file(dir / "f", "a");
+  platform::File f = platform::open_file(DosPath(dir / "F"), "a");
   ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(platform::truncate_stream(f.get(), 2));
   EXPECT_TRUE(platform::flush_to_disk(f.get()));
   EXPECT_TRUE(f.close());
-  EXPECT_TRUE(platform::flush_directory_of(dir / "f"));
-  EXPECT_TRUE(platform::remove_file(dir / "F"));
-  EXPECT_FALSE(platform::remove_file(dir / "F"));
+  EXPECT_EQ(read_file(dir / "f"), "ab");
+  EXPECT_TRUE(platform::flush_directory_of(DosPath(dir / "F")));
+  EXPECT_TRUE(platform::remove_host_file(HostPath(dir / "f")));
+  EXPECT_FALSE(platform::remove_host_file(HostPath(dir / "f")));
 }
 
 // A file of more than 2 GiB (sparse here) is measured, opened and cut back like any
@@ -190,12 +176,12 @@ TEST(Files, PastTwoGiBMeasuredOpenedAndCutBack) {
   std::error_code ec;
   std::filesystem::resize_file(dir / "big", three_gib + 1, ec);
   if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
-  EXPECT_EQ(platform::file_size(dir / "big"), three_gib + 1);
-  platform::File f = platform::open_file(dir / "big", "a");
+  EXPECT_EQ(platform::file_size(DosPath(dir / "big")), three_gib + 1);
+  platform::File f = platform::open_file(DosPath(dir / "big"), "a");
   ASSERT_TRUE(f.is_open());
+  EXPECT_TRUE(platform::truncate_stream(f.get(), three_gib));
   EXPECT_TRUE(f.close());
-  EXPECT_TRUE(platform::truncate_file(dir / "big", three_gib));
-  EXPECT_EQ(platform::file_size(dir / "big"), three_gib);
+  EXPECT_EQ(platform::file_size(DosPath(dir / "big")), three_gib);
 }
 
 }  // namespace
