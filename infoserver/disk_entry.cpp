@@ -14,18 +14,13 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The kinds the platform tells, the check's own `unknown` aside.
 DiskEntry::Kind kind_of(platform::EntryKind kind) {
-  switch (kind) {
-    case platform::EntryKind::absent:
-      return DiskEntry::absent;
-    case platform::EntryKind::file:
-      return DiskEntry::file;
-    case platform::EntryKind::directory:
-      return DiskEntry::directory;
-    case platform::EntryKind::other:
-      break;
-  }
-  return DiskEntry::other;
+  using platform::EntryKind;
+  return kind == EntryKind::file        ? DiskEntry::file
+         : kind == EntryKind::directory ? DiskEntry::directory
+         : kind == EntryKind::other     ? DiskEntry::other
+                                        : DiskEntry::absent;
 }
 
 }  // namespace
