@@ -5,18 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/host_entries.h"
+
 namespace lzh_bench {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes read_whole(const std::filesystem::path& path) {
+inline Bytes read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -26,13 +27,13 @@ inline const Bytes& text() {
   static const Bytes data = [] {
     if (const char* file = std::getenv("LZH_BENCH_TEXT")) return read_whole(file);
     Bytes all;
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator("/usr/share/vim/vim90/doc", ec))
-      if (e.path().extension() == ".txt") files.push_back(e.path());
+    const std::string folder = "/usr/share/vim/vim90/doc/";
+    std::vector<std::string> files =
+        platform::directory_names(folder).value_or(std::vector<std::string>());
+    std::erase_if(files, [](const std::string& name) { return !name.ends_with(".txt"); });
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-      const Bytes b = read_whole(f);
+    for (const std::string& f : files) {
+      const Bytes b = read_whole(folder + f);
       all.insert(all.end(), b.begin(), b.end());
     }
     if (all.empty()) {  // no documentation installed: words in lines

@@ -5,18 +5,21 @@
 // empty or cannot be read, which would otherwise pass without testing anything.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/host_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-static bool replay_file(const std::filesystem::path& path) {
+static bool replay_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad() || !in.is_open()) {
-    std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
     return false;
   }
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -26,19 +29,25 @@ static bool replay_file(const std::filesystem::path& path) {
 int main(int argc, char** argv) {
   int replayed = 0;
   for (int i = 1; i < argc; ++i) {
-    std::filesystem::path arg(argv[i]);
-    std::error_code error;
-    if (std::filesystem::is_directory(arg, error)) {
-      for (const auto& entry : std::filesystem::directory_iterator(arg)) {
-        if (!entry.is_regular_file()) continue;
-        if (!replay_file(entry.path())) return 1;
+    const std::string arg(argv[i]);
+    const platform::EntryKind kind = platform::entry_kind(arg);
+    if (kind == platform::EntryKind::directory) {
+      std::optional<std::vector<std::string>> names = platform::directory_names(arg);
+      if (!names) {
+        std::fprintf(stderr, "cannot list %s\n", arg.c_str());
+        return 1;
+      }
+      for (const std::string& name : *names) {
+        const std::string path = arg + platform::host_separator() + name;
+        if (platform::entry_kind(path) != platform::EntryKind::file) continue;
+        if (!replay_file(path)) return 1;
         ++replayed;
       }
-    } else if (std::filesystem::is_regular_file(arg, error)) {
+    } else if (kind == platform::EntryKind::file) {
       if (!replay_file(arg)) return 1;
       ++replayed;
     } else {
-      std::fprintf(stderr, "no corpus at %s\n", arg.string().c_str());
+      std::fprintf(stderr, "no corpus at %s\n", arg.c_str());
       return 1;
     }
   }

@@ -2,15 +2,16 @@
 //
 // A path is looked up as a run looks it up (the platform's DOS name rules: backslashes,
 // any letter case), and the entry's kind and access are asked of the system for the
-// user running the check.
+// user running the check (platform/host_entries.h).
 #pragma once
 
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace infoserver {
+
+struct ServerSettings;
 
 struct DiskEntry {
   // unknown: a directory on the way cannot be read, so whether the name exists is not
@@ -27,26 +28,14 @@ DiskEntry look_at(std::string_view dos_path);
 // The directory part of a host path, its closing separator kept; empty for a bare name.
 std::string parent_directory(const std::string& host_path);
 
-// Adds to `numbers` the three digits of every entry of the directory `host_dir` named
-// `stem`, a dot and three digits, in any letter case. False when it cannot be listed.
-bool list_info_numbers(const std::string& host_dir, std::string_view stem,
+// Adds to `numbers` the three digits of every info file in the directory `host_dir` (the
+// settings' info directory, looked up): every entry named the settings' stem, a dot and
+// three digits, in any letter case, as a run finds it. False when it cannot be listed.
+bool list_info_numbers(const ServerSettings& settings, const std::string& host_dir,
                        std::set<std::string>& numbers);
 
 // True when the text of the file at `host_path` (up to a Ctrl-Z end mark) holds a CR
 // and no LF: its lines end with CR alone, which text mode takes for no line end.
 bool has_cr_only_line_ends(const std::string& host_path);
-
-// The user the system answers the access questions for: the check's real user.
-struct CheckingUser {
-  std::string name;                  // empty when the user id has no name
-  std::optional<unsigned long> id;   // none where the system has no user ids (Windows)
-  bool is_root = false;
-};
-CheckingUser checking_user();
-
-// The user owning the entry at `host_path` when that is a user other than root: a
-// name, or "#" and the user id when it has none (as sudo -u takes it). Empty otherwise,
-// and where the system has no user ids.
-std::string owner_other_than_root(const std::string& host_path);
 
 }  // namespace infoserver

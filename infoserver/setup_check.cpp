@@ -15,17 +15,18 @@
 #include "setup_check.h"
 
 #include <array>
-#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "infoserver/configuration.h"
 #include "infoserver/server_settings.h"
+#include "platform/drive_letter.h"
+#include "platform/host_entries.h"
 #include "platform/program_info.h"
+#include "platform/user_identity.h"
 
 #include "disk_entry.h"
 
@@ -33,7 +34,6 @@ namespace infoserver {
 
 namespace {
 
-namespace fs = std::filesystem;
 using Outcome = ConfigurationLine::Outcome;
 
 constexpr std::size_t MAX_LISTED_INFO_FILES = 12;
@@ -65,20 +65,6 @@ std::string how_many(int count, const std::string& thing) {
 bool ends_in_separator(std::string_view path) {
   return path.ends_with('/') || path.ends_with('\\');
 }
-
-// "C:" and the like: a drive on Windows, an ordinary name everywhere else.
-bool starts_with_drive_letter(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-#ifdef _WIN32
-constexpr bool DRIVE_LETTERS_MEAN_DRIVES = true;
-constexpr std::string_view SEPARATOR = "\\";
-#else
-constexpr bool DRIVE_LETTERS_MEAN_DRIVES = false;
-constexpr std::string_view SEPARATOR = "/";
-#endif
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -162,13 +148,8 @@ class Report {
   }
 
  private:
-  static bool is_relative(const DiskEntry& entry) {
-    return !fs::path(entry.host_path).has_root_directory();
-  }
-  static std::string current_directory() {
-    std::error_code ec;
-    return fs::current_path(ec).string();
-  }
+  static bool is_relative(const DiskEntry& entry) { return platform::is_relative(entry.host_path); }
+  static std::string current_directory() { return platform::current_directory(); }
 
   std::FILE* out_;
   std::vector<std::string> findings_;
@@ -230,7 +211,8 @@ struct Written {
   // The mail import file, as a run puts it together from these values.
   std::string mail_path() const {
     bool separator_added = host_dir_from_file && !ends_in_separator(host_dir);
-    return host_dir + (separator_added ? std::string(SEPARATOR) : "") + mail_name;
+    std::string separator = separator_added ? std::string(1, platform::host_separator()) : "";
+    return host_dir + separator + mail_name;
   }
   std::string info_directory() const {
     return path_dir.empty() ? "(the current directory)" : in_quotes(path_dir);
@@ -420,7 +402,7 @@ void check_mail_file(Report& report, const ServerSettings& settings, const Writt
       report.error(lines + "the mail import file's directory " + dir_name +
                    " is not a directory" + undelivered);
     } else {
-      state += ": the first reply creates " + fs::path(entry.host_path).filename().string() +
+      state += ": the first reply creates " + platform::last_component(entry.host_path) +
                " in " + dir_name;
       state += dir.writable ? " (writable)" : ", not writable";
       if (!dir.writable)
@@ -460,7 +442,7 @@ void check_info_files(Report& report, const ServerSettings& settings, const Writ
                                    report.relative_mark(dir));
 
   std::set<std::string> numbers;
-  if (!list_info_numbers(dir.host_path, stem, numbers)) {
+  if (!list_info_numbers(settings, dir.host_path, numbers)) {
     report.error(lines + "the info directory " + shown + " cannot be read" + every_request);
     return;
   }
@@ -468,10 +450,9 @@ void check_info_files(Report& report, const ServerSettings& settings, const Writ
   std::vector<std::string> usable, cr_only;
   for (const std::string& number : numbers) {
     DiskEntry file = look_at(info_file_name(settings, number));
-    std::string name = fs::path(file.host_path).filename().string();
-    std::error_code error;
+    std::string name = platform::last_component(file.host_path);
     if (file.kind == DiskEntry::file && mail.kind == DiskEntry::file &&
-        fs::equivalent(file.host_path, mail.host_path, error))
+        platform::same_entry(file.host_path, mail.host_path))
       report.error(origins.lines_of({"VARN", "MAIL", "PATH", "FILE"}) + "the info file " +
                    name + " in " + shown +
                    " is the mail import file: a run never copies it into itself, and the "
@@ -536,24 +517,22 @@ void check_settings(Report& report, const ServerSettings& settings, const Writte
                    " replaces the callsign " + in_quotes(argument_callsign) +
                    ": requests must be addressed to " + in_quotes(settings.mycall.view()));
 
-  if (!DRIVE_LETTERS_MEAN_DRIVES) {
-    for (const Row& row : {rows[0], rows[2]}) {
-      // The host directory is VARN's only when a VARN line set it.
-      bool from_file = origins[row.keyword].line != 0;
-      std::string name = from_file || row.keyword == "PATH" ? std::string(row.keyword) : "HOST_DIR";
-      if (starts_with_drive_letter(row.value))
-        report.warning(origins.lines_of({row.keyword}) + name + " " + in_quotes(row.value) +
-                       " begins with a drive letter: here \"" +
-                       std::string(row.value.substr(0, 2)) +
-                       "\" is an ordinary directory name; write a path of this system "
-                       "(such as /var/bbs/)");
-    }
+  for (const Row& row : {rows[0], rows[2]}) {
+    // The host directory is VARN's only when a VARN line set it.
+    bool from_file = origins[row.keyword].line != 0;
+    std::string name = from_file || row.keyword == "PATH" ? std::string(row.keyword) : "HOST_DIR";
+    if (platform::drive_letter_is_ordinary_name(row.value))
+      report.warning(origins.lines_of({row.keyword}) + name + " " + in_quotes(row.value) +
+                     " begins with a drive letter: here \"" +
+                     std::string(row.value.substr(0, 2)) +
+                     "\" is an ordinary directory name; write a path of this system "
+                     "(such as /var/bbs/)");
   }
 }
 
 // ---- The user -------------------------------------------------------------------------
 
-std::string checked_as(const CheckingUser& user) {
+std::string checked_as(const platform::UserIdentity& user) {
   std::string id = user.id ? std::to_string(*user.id) : "";
   if (user.name.empty())
     return id.empty() ? "a user the system does not name" : "uid " + id + " (a user id with no name)";
@@ -577,7 +556,7 @@ void advise_root(Report& report, std::span<const std::string_view> args,
   std::string owner, owned;
   for (const Place& place : places) {
     if (place.host_path.empty()) continue;
-    owner = owner_other_than_root(place.host_path);
+    owner = platform::owner_other_than_root(place.host_path);
     if (owner.empty()) continue;
     owned = as_found(place.host_path, place.as_written);
     break;
@@ -602,7 +581,7 @@ int run_setup_check(std::span<const std::string_view> args, std::FILE* out) {
   const std::string_view host_argument = args[1];
   const std::string_view callsign_argument = args.size() > 2 ? args[2] : std::string_view();
   Report report(out);
-  const CheckingUser user = checking_user();
+  const platform::UserIdentity user = platform::running_user();
   report.line("tamberix " + std::string(platform::project_version()) +
               " setup check: HOST_DIR " + in_quotes(host_argument) +
               (args.size() > 2 ? ", CALLSIGN " + in_quotes(callsign_argument) : ""));

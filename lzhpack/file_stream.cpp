@@ -5,30 +5,10 @@
 #include <cstring>
 
 #include "platform/dos_file.h"
+#include "platform/stream_offset.h"
 #include "platform/termination.h"
 
 namespace lzhpack {
-
-namespace {
-
-// 64-bit seeks on every host: a text may be longer than a long can count on some.
-int seek_to(std::FILE* file, std::int64_t offset, int whence) {
-#ifdef _WIN32
-  return _fseeki64(file, offset, whence);
-#else
-  return fseeko(file, static_cast<off_t>(offset), whence);
-#endif
-}
-
-std::int64_t tell(std::FILE* file) {
-#ifdef _WIN32
-  return _ftelli64(file);
-#else
-  return static_cast<std::int64_t>(ftello(file));
-#endif
-}
-
-}  // namespace
 
 // ---- Source ---------------------------------------------------------------------------
 
@@ -40,10 +20,10 @@ std::optional<std::uint64_t> FileSource::length() {
   std::FILE* file = file_.get();
   if (file == nullptr) return std::nullopt;
   // The file position is past the buffered bytes; coming back to it keeps them valid.
-  std::int64_t here = tell(file);
-  if (here < 0 || seek_to(file, 0, SEEK_END) != 0) return std::nullopt;
-  std::int64_t end = tell(file);
-  if (seek_to(file, here, SEEK_SET) != 0 || end < 0) return std::nullopt;
+  std::int64_t here = platform::stream_offset(file);
+  if (here < 0 || !platform::seek_stream(file, 0, SEEK_END)) return std::nullopt;
+  std::int64_t end = platform::stream_offset(file);
+  if (!platform::seek_stream(file, here, SEEK_SET) || end < 0) return std::nullopt;
   limit_ = static_cast<std::uint64_t>(end);
   return limit_;
 }
@@ -80,7 +60,8 @@ std::size_t FileSource::read(std::uint8_t* data, std::size_t n) {
 
 bool FileSource::restart() {
   // The file is read from its start on, so the bytes fetched are its position.
-  if (!file_.is_open() || seek_to(file_.get(), static_cast<std::int64_t>(start_), SEEK_SET) != 0)
+  if (!file_.is_open() ||
+      !platform::seek_stream(file_.get(), static_cast<std::int64_t>(start_), SEEK_SET))
     return false;
   pos_ = len_ = 0;
   fetched_ = start_;
@@ -139,8 +120,8 @@ bool FileSink::write(const std::uint8_t* data, std::size_t n) {
 
 bool FileSink::rewrite_start(const std::uint8_t* data, std::size_t n) {
   if (failed_ || !file_.is_open() || !flush_buffer()) return false;
-  if (seek_to(file_.get(), 0, SEEK_SET) != 0 || !put(data, n) ||
-      seek_to(file_.get(), 0, SEEK_END) != 0)
+  if (!platform::seek_stream(file_.get(), 0, SEEK_SET) || !put(data, n) ||
+      !platform::seek_stream(file_.get(), 0, SEEK_END))
     failed_ = true;
   return !failed_;
 }
@@ -162,7 +143,7 @@ bool FileSink::sync() {
 
 bool FileSink::discard() {
   len_ = 0;
-  return file_.is_open() && seek_to(file_.get(), 0, SEEK_SET) == 0 &&
+  return file_.is_open() && platform::seek_stream(file_.get(), 0, SEEK_SET) &&
          platform::truncate_stream(file_.get(), 0);
 }
 

@@ -3,35 +3,10 @@
 
 #include <algorithm>
 #include <string_view>
-#include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <bit>
-#else
-#include <sched.h>
-#endif
+#include "platform/processors.h"
 
 namespace lzhpack {
-
-namespace {
-
-// The processors this run may use: fewer than the machine has under an affinity mask
-// (taskset, a container's CPU set), where more threads would only take turns. 0 when the
-// system does not tell.
-unsigned usable_processors() {
-#ifdef _WIN32
-  DWORD_PTR process_mask = 0, system_mask = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask))
-    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process_mask)));
-#else
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
-}
-
-}  // namespace
 
 std::optional<unsigned> read_thread_setting(const char* value) {
   if (value == nullptr) return 0;
@@ -50,7 +25,7 @@ unsigned encode_threads(unsigned setting, std::uint64_t text_size) {
   if (setting != 0) return setting;
   if (text_size < SMALL_TEXT) return 1;
   // 0 when the system does not tell: one thread.
-  return std::clamp(usable_processors(), 1u, DEFAULT_MAX_THREADS);
+  return std::clamp(platform::usable_processors(), 1u, DEFAULT_MAX_THREADS);
 }
 
 }  // namespace lzhpack
