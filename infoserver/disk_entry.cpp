@@ -62,8 +62,9 @@ bool list_info_numbers(const ServerSettings& settings, const std::string& host_d
     if (!is_digit(digits[0]) || !is_digit(digits[1]) || !is_digit(digits[2])) continue;
     // The entry is an info file when a run's lookup of that number lands on it (the stem
     // in any letter case). A lookup that fails is the entry's to report.
-    std::optional<std::string> found = platform::host_path(info_file_name(settings, digits));
-    if (!found || found->substr(parent_directory(*found).size()) == name) numbers.insert(digits);
+    std::optional<platform::HostPath> found =
+        platform::host_path(platform::DosPath(info_file_name(settings, digits)));
+    if (!found || found->name() == name) numbers.insert(digits);
   }
   return true;
 }
