@@ -22,7 +22,7 @@
 
 #include "encoder_choice.h"
 #include "lzhpack/file_stream.h"
-#include "thread_count.h"
+#include "lzhpack/thread_count.h"
 #include "platform/dos_file.h"
 #include "platform/failure_note.h"
 #include "platform/locked_append.h"

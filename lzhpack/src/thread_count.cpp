@@ -1,5 +1,5 @@
 // thread_count.cpp - the LZHPACK_THREADS setting and the default number of threads.
-#include "thread_count.h"
+#include "lzhpack/thread_count.h"
 
 #include <algorithm>
 #include <string_view>
