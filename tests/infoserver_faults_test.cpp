@@ -1,4 +1,4 @@
-// tamberix_faults_test.cpp - tamberix in a hostile world: links, FIFOs, descriptors and
+// infoserver_faults_test.cpp - tamberix in a hostile world: links, FIFOs, descriptors and
 // memory running out, and other runs appending to the same mail import file at once.
 //
 // Every fault is real and met by the program in a child process: a FIFO with and without
@@ -19,7 +19,7 @@
 #include "tests/support/held_lock.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
-#include "tests/tamberix_fixture.h"
+#include "tests/infoserver_fixture.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// mail_append_test.cpp - the all-or-nothing append: line ends, end marks, taking back.
+// infoserver_mail_append_test.cpp - the all-or-nothing append: line ends, end marks, taking
+// back.
 #include "infoserver/mail_append.h"
 
 #include <gtest/gtest.h>

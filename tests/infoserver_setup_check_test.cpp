@@ -1,4 +1,4 @@
-// setup_check_test.cpp - `tamberix --check` on a table of BBS directories.
+// infoserver_setup_check_test.cpp - `tamberix --check` on a table of BBS directories.
 //
 // Each case builds a BBS directory in a temporary folder, runs the built program's check
 // on it, and looks for its exit status and for the lines that name the problem. "<dir>"

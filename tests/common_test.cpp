@@ -1,4 +1,4 @@
-// message_header_test.cpp - the S-line and routing-line parsers, from tables of lines.
+// common_test.cpp - the S-line and routing-line parsers, from tables of lines.
 #include "common/message_header.h"
 
 #include <gtest/gtest.h>

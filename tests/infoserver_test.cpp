@@ -1,4 +1,4 @@
-// tamberix_test.cpp - the tamberix program end to end, in a temporary BBS directory.
+// infoserver_test.cpp - the tamberix program end to end, in a temporary BBS directory.
 //
 // Each test writes a message (and maybe TAMBERIX.CFG and info files) with CR LF line
 // ends, runs the built program there, and compares the mail import file byte for byte
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
-#include "tests/tamberix_fixture.h"
+#include "tests/infoserver_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// configuration_test.cpp - TAMBERIX.CFG read into the settings: a table of contents read
-// in memory, and the file found on disk.
+// infoserver_configuration_test.cpp - TAMBERIX.CFG read into the settings: a table of
+// contents read in memory, and the file found on disk.
 #include "infoserver/configuration.h"
 
 #include <gtest/gtest.h>

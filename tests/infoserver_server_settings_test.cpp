@@ -1,4 +1,5 @@
-// server_settings_test.cpp - the info server's command line, from a table of argument lists.
+// infoserver_server_settings_test.cpp - the info server's command line, from a table of
+// argument lists.
 #include "infoserver/server_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// read_request_test.cpp - which messages tamberix takes for a request, and what it reads
-// from them, in memory.
+// infoserver_read_request_test.cpp - which messages tamberix takes for a request, and what
+// it reads from them, in memory.
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -1,4 +1,4 @@
-// lzhpack_program_test.cpp - the built lzhpack program end to end: arguments, exit
+// lzhpack_test.cpp - the built lzhpack program end to end: arguments, exit
 // statuses, which files exist after each failure, and the exact compressed bytes.
 #include <gtest/gtest.h>
 

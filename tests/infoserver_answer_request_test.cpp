@@ -1,4 +1,5 @@
-// answer_request_test.cpp - which numbers a subject asks for, from a table of subjects.
+// infoserver_answer_request_test.cpp - which numbers a subject asks for, from a table of
+// subjects.
 #include <gtest/gtest.h>
 
 #include <sstream>

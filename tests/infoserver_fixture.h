@@ -1,4 +1,4 @@
-// tamberix_fixture.h - a temporary BBS directory to run the built tamberix in, and the
+// infoserver_fixture.h - a temporary BBS directory to run the built tamberix in, and the
 // replies it is expected to write there.
 #pragma once
 

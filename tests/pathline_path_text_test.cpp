@@ -1,4 +1,5 @@
-// path_text_test.cpp - the hop names, the wraps and the 999-character cap of the path text.
+// pathline_path_text_test.cpp - the hop names, the wraps and the 999-character cap of the
+// path text.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,5 @@
-// help_version_test.cpp - --help and --version of the three programs, and the same words
-// anywhere else, where they are ordinary arguments and the programs stay silent.
+// platform_help_version_test.cpp - --help and --version of the three programs, and the same
+// words anywhere else, where they are ordinary arguments and the programs stay silent.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
