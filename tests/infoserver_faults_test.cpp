@@ -1,8 +1,10 @@
 // infoserver_faults_test.cpp - tamberix in a hostile world: links, FIFOs, descriptors and
-// memory running out, and other runs appending to the same mail import file at once.
+// memory running out, replies that a file-size limit or a full disk stops, signals, and
+// other runs appending to the same mail import file at once.
 //
 // Every fault is real and met by the program in a child process: a FIFO with and without
-// a peer, a dangling link, a descriptor or address-space limit, several runs at once.
+// a peer, a dangling link, a descriptor, file-size or address-space limit, several runs at
+// once.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/infoserver_fixture.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
-#include "tests/infoserver_fixture.h"
 
 namespace {
 
@@ -299,6 +301,58 @@ TEST_P(ConcurrentRuns, NeverInterleaveOrTakeBackAnotherRunsReply) {
 
 INSTANTIATE_TEST_SUITE_P(OldFile, ConcurrentRuns, testing::Bool(),
                          [](const auto& info) { return info.param ? "Present" : "Absent"; });
+
+// ---- Replies that cannot be delivered whole ---------------------------------------------
+
+class Undeliverable : public Tamberix {
+ protected:
+  void SetUp() override {
+    if (!test_support::limits_supported()) GTEST_SKIP() << "needs a file-size limit";
+    write_text("INFO.020", std::string(4000, 'L') + "\n");  // too long to append
+    write_text("INFO.021", "short\n");
+  }
+  // A limit that lets the short replies in but not the long one.
+  int run_limited() { return run({"REQUEST.MSG", dir / "", "F6ZZZ"}, {{Limit::file_size, 2000}}); }
+};
+
+TEST_F(Undeliverable, ExistingFileStaysByteIdentical) {
+  const std::string before = "SB ALL <X\r\nOld\r\n/EX\r\n";
+  test_support::write_file(dir / "MAIL.IN", before);
+  write_request("/INFO 20\n");
+  EXPECT_EQ(run_limited(), 255);
+  EXPECT_EQ(mail(), before);
+}
+
+TEST_F(Undeliverable, FileTheReplyWouldHaveCreatedIsRemoved) {
+  write_request("/INFO 20\n");
+  EXPECT_EQ(run_limited(), 255);
+  EXPECT_FALSE(mail().has_value());
+}
+
+TEST_F(Undeliverable, CtrlZEndMarkIsPutBack) {
+  const std::string before = "SB ALL <X\r\n/EX\r\n\x1a";
+  test_support::write_file(dir / "MAIL.IN", before);
+  write_request("/INFO 20\n");
+  EXPECT_EQ(run_limited(), 255);
+  EXPECT_EQ(mail(), before);
+}
+
+// The file sits at the limit: not one byte can be added. The end mark must still be
+// there afterwards (a reply that cut it off first could not write it back).
+TEST_F(Undeliverable, CtrlZEndMarkStaysWhenTheFileCannotGrow) {
+  const std::string before = "SB ALL <X\r\n/EX\r\n\x1a";
+  test_support::write_file(dir / "MAIL.IN", before);
+  write_request("/INFO 21\n");
+  EXPECT_EQ(run({"REQUEST.MSG", dir / "", "F6ZZZ"}, {{Limit::file_size, static_cast<unsigned long>(before.size())}}), 255);
+  EXPECT_EQ(mail(), before);
+}
+
+TEST_F(Undeliverable, OtherNumbersAreStillAnswered) {
+  test_support::write_file(dir / "MAIL.IN", "old\r\n\x1a");
+  write_request("/INFO 21 20 21\n");
+  EXPECT_EQ(run_limited(), 255);
+  EXPECT_EQ(mail(), "old\r\n" + crlf(reply("021", "short\n") + reply("021", "short\n")));
+}
 
 // ---- A full disk ---------------------------------------------------------------------------
 

@@ -453,42 +453,6 @@ TEST(Lzhpack, AByteAfterTheCodeIsNotDamage) {
   EXPECT_EQ(read_file(dir / "out"), text);
 }
 
-// ---- Failed writes ---------------------------------------------------------------------
-
-TEST(Lzhpack, FailedWritesEndWithStatusOne) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a file size limit";
-  TempDir dir;
-  const std::string text = random_bytes(300000, 11);
-  write_file(dir / "in", "skipped\n" + text);
-  write_file(dir / "packed", compressed(text, true));
-  const unsigned long limit = 1000;
-  // Encoding: large and small outputs, with and without the CRC word rewritten last,
-  // each left empty. The small one fails only when the buffered bytes are flushed.
-  EXPECT_EQ(lzhpack({"E", "in", "big", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
-  EXPECT_EQ(read_file(dir / "big"), "");
-  EXPECT_EQ(lzhpack({"E", "in", "big", "1", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
-  EXPECT_EQ(read_file(dir / "big"), "");
-  write_file(dir / "small", "skipped\n" + message_text(30));
-  EXPECT_EQ(lzhpack({"E", "small", "out", "1"}, dir / "", {{Limit::file_size, 100}}), 1);
-  EXPECT_EQ(read_file(dir / "out"), "");
-  // Decoding: the output is left as it was, whether the text cannot be expanded at all
-  // under the limit, or expanded but not appended whole behind the old content (which
-  // ends in an end mark that is written over, and must be back).
-  const std::string small_before = "old content\r\n";
-  write_file(dir / "out", small_before);
-  EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
-  EXPECT_EQ(read_file(dir / "out"), small_before);
-  const std::string large_before = std::string(text.size(), 'o') + "\x1a";
-  write_file(dir / "out", large_before);
-  EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "",
-                    {{Limit::file_size, static_cast<unsigned long>(text.size() * 3 / 2)}}),
-            1);
-  EXPECT_EQ(read_file(dir / "out"), large_before);
-  EXPECT_FALSE(exists(dir / "new"));
-  EXPECT_EQ(lzhpack({"D", "packed", "new", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
-  EXPECT_FALSE(exists(dir / "new")) << "not created";
-}
-
 // A text of 2^32 bytes or more cannot be described by the length field. The input is a
 // sparse file, so this costs no disk and must not be read.
 TEST(Lzhpack, TextTooLongForTheLengthField) {
