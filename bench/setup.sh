@@ -7,7 +7,7 @@ lzhpack="$top/build/release/lzhpack/lzhpack"
 
 if [ ! -x "$lzhpack" ]; then
   cmake -S "$top" --preset release >/dev/null
-  cmake --build "$top/build/release" --target lzhpack >/dev/null
+  cmake --build "$top/build/release" --target lzhpack_program >/dev/null
 fi
 for tool in $tools; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }

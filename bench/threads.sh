@@ -27,7 +27,7 @@ threads=(1 2 4 8)
 
 if [ ! -x "$lzhpack" ]; then
   cmake -S "$top" --preset release >/dev/null
-  cmake --build "$top/build/release" --target lzhpack >/dev/null
+  cmake --build "$top/build/release" --target lzhpack_program >/dev/null
 fi
 for tool in gzip /usr/bin/time bc; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }

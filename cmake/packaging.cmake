@@ -21,10 +21,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(bbs_maintainer "BBS tools maintainers <bbs-tools@users.noreply.example.org>")
 set(BBS_PACKAGE_MAINTAINER ${bbs_maintainer}
     CACHE STRING "Maintainer field of the packages: a name and an e-mail address")
-# Build trees made before this default kept a placeholder that no mail reaches.
-if(BBS_PACKAGE_MAINTAINER STREQUAL "BBS tools maintainers <bbs-tools@localhost>")
-  set_property(CACHE BBS_PACKAGE_MAINTAINER PROPERTY VALUE ${bbs_maintainer})
-endif()
 set(CPACK_PACKAGE_CONTACT ${BBS_PACKAGE_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

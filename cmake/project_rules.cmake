@@ -33,26 +33,3 @@ endfunction()
 # kernel, XFS, btrfs, NFS): a name in another letter case is then never found. A no-op
 # where off_t has 64 bits already.
 add_compile_definitions(_FILE_OFFSET_BITS=64)
-
-# bbs_public_headers(TARGET HEADERS header...): what other targets may include of the
-# module in this folder, and nothing more. The listed headers are linked into a folder of
-# the build tree, interface/TARGET/MODULE/ (MODULE: this folder's name), and that folder's
-# parent is the target's only public include directory: a target that links it includes
-# them as "MODULE/header.h", and sees no other file of the module nor any other module it
-# does not link. The module's own sources include its private headers by their bare name,
-# from their own folder.
-function(bbs_public_headers target)
-  cmake_parse_arguments(H "" "" "HEADERS" ${ARGN})
-  get_filename_component(module ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(root ${PROJECT_BINARY_DIR}/interface/${target})
-  file(REMOVE_RECURSE ${root})   # a header taken off the list is gone from the interface
-  file(MAKE_DIRECTORY ${root}/${module})
-  foreach(header IN LISTS H_HEADERS)
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
-      message(FATAL_ERROR "bbs_public_headers(${target}): no ${module}/${header}")
-    endif()
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${module}/${header}
-         SYMBOLIC COPY_ON_ERROR)
-  endforeach()
-  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
-endfunction()

@@ -1,6 +1,7 @@
 // lzhpack_faults_test.cpp - lzhpack in a hostile world: FIFOs and devices, links, an
 // input cut short while it is read, an output that others append to, lock or empty,
-// a full disk, memory running out, threads that cannot be started.
+// writes that a file-size limit stops, a full disk, memory running out, threads that
+// cannot be started, termination signals at many moments of a run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@ using test_support::read_file;
 using test_support::RunResult;
 using test_support::TempDir;
 using test_support::write_file;
+using Clock = std::chrono::steady_clock;
 
 std::uintmax_t size_of(const std::filesystem::path& path) {
   std::error_code ec;
@@ -278,6 +280,42 @@ TEST(SharedOutput, AnotherWriterWithoutTheLockLosesNothing) {
 #endif
 }
 
+// ---- Failed writes ---------------------------------------------------------------------
+
+TEST(Lzhpack, FailedWritesEndWithStatusOne) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a file size limit";
+  TempDir dir;
+  const std::string text = random_bytes(300000, 11);
+  write_file(dir / "in", "skipped\n" + text);
+  write_file(dir / "packed", compressed(text, true));
+  const unsigned long limit = 1000;
+  // Encoding: large and small outputs, with and without the CRC word rewritten last,
+  // each left empty. The small one fails only when the buffered bytes are flushed.
+  EXPECT_EQ(lzhpack({"E", "in", "big", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_EQ(read_file(dir / "big"), "");
+  EXPECT_EQ(lzhpack({"E", "in", "big", "1", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_EQ(read_file(dir / "big"), "");
+  write_file(dir / "small", "skipped\n" + message_text(30));
+  EXPECT_EQ(lzhpack({"E", "small", "out", "1"}, dir / "", {{Limit::file_size, 100}}), 1);
+  EXPECT_EQ(read_file(dir / "out"), "");
+  // Decoding: the output is left as it was, whether the text cannot be expanded at all
+  // under the limit, or expanded but not appended whole behind the old content (which
+  // ends in an end mark that is written over, and must be back).
+  const std::string small_before = "old content\r\n";
+  write_file(dir / "out", small_before);
+  EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_EQ(read_file(dir / "out"), small_before);
+  const std::string large_before = std::string(text.size(), 'o') + "\x1a";
+  write_file(dir / "out", large_before);
+  EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / "",
+                    {{Limit::file_size, static_cast<unsigned long>(text.size() * 3 / 2)}}),
+            1);
+  EXPECT_EQ(read_file(dir / "out"), large_before);
+  EXPECT_FALSE(exists(dir / "new"));
+  EXPECT_EQ(lzhpack({"D", "packed", "new", "1"}, dir / "", {{Limit::file_size, limit}}), 1);
+  EXPECT_FALSE(exists(dir / "new")) << "not created";
+}
+
 // ---- A full disk -----------------------------------------------------------------------
 
 // The output is on a disk that fills up: when even the expanded text does not fit, and
@@ -381,5 +419,101 @@ TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
     EXPECT_EQ(read_file(dir / "out"), compressed(text, false)) << tasks << " tasks";
   }
 }
+
+// ---- Termination signals at many moments of a long run --------------------------------
+
+// A termination signal (a service stop, a shutdown, Ctrl-C): E ends with its output empty,
+// D with its output as it was or holding the whole text, never anything between; and
+// either dies of the signal or has finished.
+
+#ifndef _WIN32
+
+constexpr int MOMENTS = 30;
+constexpr int SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+// How long one undisturbed run takes here (the machine may be slow or busy).
+Clock::duration run_time(const std::vector<std::string>& args, const TempDir& dir,
+                         const std::function<void()>& reset) {
+  reset();
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(lzhpack(args, dir / ""), 0);
+  return Clock::now() - start;
+}
+
+// Runs the program MOMENTS times, each with a signal after a further fraction of `span`
+// (a little past it at the end), and hands each result to `check`.
+void signal_at_many_moments(const std::vector<std::string>& args, const TempDir& dir,
+                            const std::function<void()>& reset,
+                            const std::function<void(const RunResult&, int)>& check) {
+  const Clock::duration span = run_time(args, dir, reset) * 11 / 10;
+  int died = 0, finished = 0;
+  for (int i = 0; i < MOMENTS; ++i) {
+    const int signal = SIGNALS[i % 3];
+    SCOPED_TRACE(testing::Message() << "moment " << i << ", signal " << signal);
+    reset();
+    test_support::ChildProcess run(LZHPACK_PATH, args, dir.path().string());
+    std::this_thread::sleep_for(span * i / MOMENTS);
+    run.send_signal(signal);
+    const RunResult result = run.wait();
+    EXPECT_EQ(result.output, "");
+    if (result.signal != 0) {
+      EXPECT_EQ(result.signal, signal);
+      ++died;
+    } else {
+      EXPECT_EQ(result.exit_status, 0);
+      ++finished;
+    }
+    check(result, signal);
+  }
+  EXPECT_GT(died, 0) << "no signal reached a run";
+  testing::Test::RecordProperty("died", died);
+  testing::Test::RecordProperty("finished", finished);
+}
+
+// D expands several megabytes into a mail import file that ends in "/EX" and an end mark.
+TEST(Signals, DLeavesTheOutputAsItWasOrWithTheWholeText) {
+  TempDir dir;
+  const std::string text = message_text(300000);
+  write_file(dir / "packed", compressed(text, true));
+  const std::string old_text = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\x1a";
+  const std::string whole = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n" + text;
+  signal_at_many_moments(
+      {"D", "packed", "MAIL.IN", "1"}, dir, [&] { write_file(dir / "MAIL.IN", old_text); },
+      [&](const RunResult& result, int) {
+        const std::string after = read_file(dir / "MAIL.IN").value_or("");
+        if (result.signal != 0) EXPECT_TRUE(after == old_text || after == whole) << after.size() << " bytes";
+        else EXPECT_TRUE(after == whole) << after.size() << " bytes";
+        EXPECT_EQ(test_support::list_dir(dir.path()), (std::vector<std::string>{"MAIL.IN", "packed"}));
+      });
+}
+
+// E compresses several megabytes, on one thread and on four: a run that dies of the
+// signal leaves no output, an empty one or (signalled after its last check) the whole
+// compressed file.
+TEST(Signals, ELeavesItsOutputEmpty) {
+  TempDir dir;
+  const std::string text = message_text(100000);
+  write_file(dir / "in", "header\r\n" + text);
+  const std::string whole = compressed(text, false);
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    ScopedEnv setting("LZHPACK_THREADS", threads);
+    signal_at_many_moments(
+        {"E", "in", "packed", "1"}, dir, [&] { std::filesystem::remove(dir / "packed"); },
+        [&](const RunResult& result, int) {
+          const std::optional<std::string> after = read_file(dir / "packed");
+          if (result.signal != 0)
+            EXPECT_TRUE(!after || after->empty() || *after == whole) << (after ? after->size() : 0) << " bytes";
+          else
+            EXPECT_TRUE(after == whole);
+        });
+  }
+}
+
+#else
+
+TEST(Signals, NeedPosixSignals) { GTEST_SKIP() << "Windows has no such signals to send"; }
+
+#endif
 
 }  // namespace

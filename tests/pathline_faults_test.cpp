@@ -1,5 +1,6 @@
-// pathline_faults_test.cpp - pathline in a hostile world: killed mid-run, links, FIFOs,
-// private files, stale temporary files, memory running out.
+// pathline_faults_test.cpp - pathline in a hostile world: killed mid-run, a full disk, a
+// write or an open that fails, links, FIFOs, private files, stale temporary files, memory
+// running out.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -235,6 +236,62 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskCase{"full_from_the_start", 20'000, true, 255},
                       DiskCase{"rewrite_fits", 300'000, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- No message lost after the rename -------------------------------------------------
+
+TEST(Faults, BackupThatCannotBeReadTakesItsNameBack) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "MSG.TXT");
+  EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 255);
+  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "MSG.TXT"));
+}
+
+TEST(Faults, FailedWriteRestoresTheMessage) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a file-size limit";
+  const std::string original = crlf(S_LINE_IN + "Hello\n" + routing_lines(30) +
+                                    std::string(6000, 'b') + "\n/EX\n");
+  // Limits below and above the 4 KiB that the stream buffers before its first write.
+  for (unsigned long limit : {0ul, 100ul, 1000ul, 4096ul}) {
+    TempDir dir;
+    write_file(dir / "MSG.TXT", original);
+    EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}, {Limit{Limit::file_size, limit}}), 255) << limit;
+    expect_message_restored(dir, original);
+  }
+}
+
+// With descriptors short, the open of the new file (the second open) fails; every run
+// that fails so restores the message, and once there are enough the rewrite succeeds.
+// The lowest limits stop the program before it starts (the loader needs a descriptor
+// too), which leaves the files alone as well.
+TEST(Faults, FailedOpenRestoresTheMessage) {
+  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a descriptor limit";
+  constexpr int NOT_STARTED = 127;
+  int failures = 0;
+  bool succeeded = false;
+  for (unsigned long limit = 3; limit < 32 && !succeeded; ++limit) {
+    TempDir dir;
+    write_file(dir / "MSG.TXT", MESSAGE);
+    test_support::RunResult result = test_support::run_program(
+        PATHLINE_PATH, {"MSG.TXT"}, dir.path().string(), {Limit{Limit::open_files, limit}});
+    ASSERT_TRUE(result.exit_status == 0 || result.exit_status == 255 ||
+                result.exit_status == NOT_STARTED)
+        << limit << ": " << result.exit_status;
+    if (result.exit_status != NOT_STARTED) {
+      EXPECT_EQ(result.output, "");
+    }
+    if (result.exit_status == 0) {
+      succeeded = true;
+      EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
+      EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
+    } else {
+      if (result.exit_status == 255) ++failures;
+      expect_message_restored(dir, MESSAGE);
+    }
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GE(failures, 1);
+}
 
 // ---- A file system without hard links ------------------------------------------------------
 

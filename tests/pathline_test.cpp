@@ -1,6 +1,5 @@
 // pathline_test.cpp - the pathline program end to end: rewritten files, exit statuses,
-// names on disk, and no message lost when a write or an open fails; and the same
-// rewrites in memory.
+// names on disk; and the same rewrites in memory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -251,62 +250,6 @@ TEST(Names, SiblingInAnotherLetterCaseIsNeverTouched) {
   EXPECT_EQ(list_dir(dir.path()), (Names{"MSG", "Msg"}));
   EXPECT_EQ(read_file(dir / "MSG"), REWRITTEN);
   EXPECT_EQ(read_file(dir / "Msg"), "sibling\r\n");
-}
-
-// ---- No message lost after the rename -------------------------------------------------
-
-TEST(Faults, BackupThatCannotBeReadTakesItsNameBack) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.path() / "MSG.TXT");
-  EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 255);
-  EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "MSG.TXT"));
-}
-
-TEST(Faults, FailedWriteRestoresTheMessage) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a file-size limit";
-  const std::string original = crlf(S_LINE_IN + "Hello\n" + routing_lines(30) +
-                                    std::string(6000, 'b') + "\n/EX\n");
-  // Limits below and above the 4 KiB that the stream buffers before its first write.
-  for (unsigned long limit : {0ul, 100ul, 1000ul, 4096ul}) {
-    TempDir dir;
-    write_file(dir / "MSG.TXT", original);
-    EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}, {Limit{Limit::file_size, limit}}), 255) << limit;
-    expect_message_restored(dir, original);
-  }
-}
-
-// With descriptors short, the open of the new file (the second open) fails; every run
-// that fails so restores the message, and once there are enough the rewrite succeeds.
-// The lowest limits stop the program before it starts (the loader needs a descriptor
-// too), which leaves the files alone as well.
-TEST(Faults, FailedOpenRestoresTheMessage) {
-  if (!test_support::limits_supported()) GTEST_SKIP() << "needs a descriptor limit";
-  constexpr int NOT_STARTED = 127;
-  int failures = 0;
-  bool succeeded = false;
-  for (unsigned long limit = 3; limit < 32 && !succeeded; ++limit) {
-    TempDir dir;
-    write_file(dir / "MSG.TXT", MESSAGE);
-    test_support::RunResult result = test_support::run_program(
-        PATHLINE_PATH, {"MSG.TXT"}, dir.path().string(), {Limit{Limit::open_files, limit}});
-    ASSERT_TRUE(result.exit_status == 0 || result.exit_status == 255 ||
-                result.exit_status == NOT_STARTED)
-        << limit << ": " << result.exit_status;
-    if (result.exit_status != NOT_STARTED) {
-      EXPECT_EQ(result.output, "");
-    }
-    if (result.exit_status == 0) {
-      succeeded = true;
-      EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
-      EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
-    } else {
-      if (result.exit_status == 255) ++failures;
-      expect_message_restored(dir, MESSAGE);
-    }
-  }
-  EXPECT_TRUE(succeeded);
-  EXPECT_GE(failures, 1);
 }
 
 }  // namespace

@@ -1,1 +1,0 @@
-bbs_add_fuzz_target(pathline_rewrite SOURCES pathline_rewrite.cpp LIBS pathline_core)

@@ -1,3 +1,0 @@
-bbs_add_fuzz_target(header_parsers SOURCES header_parsers_fuzz.cpp LIBS common)
-bbs_add_fuzz_target(configuration SOURCES configuration_fuzz.cpp LIBS infoserver)
-bbs_add_fuzz_target(read_request SOURCES read_request_fuzz.cpp LIBS infoserver)

@@ -1,8 +1,0 @@
-bbs_add_test(server_settings_test SOURCES server_settings_test.cpp LIBS infoserver)
-bbs_add_test(configuration_test SOURCES configuration_test.cpp LIBS infoserver)
-bbs_add_test(mail_append_test SOURCES mail_append_test.cpp LIBS infoserver)
-bbs_add_test(answer_request_test SOURCES answer_request_test.cpp LIBS infoserver)
-bbs_add_test(read_request_test SOURCES read_request_test.cpp LIBS infoserver)
-bbs_add_test(tamberix_test SOURCES tamberix_test.cpp PROGRAMS tamberix)
-bbs_add_test(setup_check_test SOURCES setup_check_test.cpp PROGRAMS tamberix)
-bbs_add_test(tamberix_faults_test SOURCES tamberix_faults_test.cpp PROGRAMS tamberix)
