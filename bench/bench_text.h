@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_entries.h"
+#include "platform/host_facts.h"
 
 namespace lzh_bench {
 
@@ -29,7 +29,7 @@ inline const Bytes& text() {
     Bytes all;
     const std::string folder = "/usr/share/vim/vim90/doc/";
     std::vector<std::string> files =
-        platform::directory_names(folder).value_or(std::vector<std::string>());
+        platform::directory_names(platform::HostPath(folder)).value_or(std::vector<std::string>());
     std::erase_if(files, [](const std::string& name) { return !name.ends_with(".txt"); });
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) {

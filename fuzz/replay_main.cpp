@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_entries.h"
+#include "platform/host_facts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-static bool replay_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+static bool replay_file(const platform::HostPath& path) {
+  std::ifstream in(path.text(), std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad() || !in.is_open()) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::fprintf(stderr, "cannot read %s\n", path.text().c_str());
     return false;
   }
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -29,16 +29,16 @@ static bool replay_file(const std::string& path) {
 int main(int argc, char** argv) {
   int replayed = 0;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg(argv[i]);
+    const platform::HostPath arg(argv[i]);
     const platform::EntryKind kind = platform::entry_kind(arg);
     if (kind == platform::EntryKind::directory) {
       std::optional<std::vector<std::string>> names = platform::directory_names(arg);
       if (!names) {
-        std::fprintf(stderr, "cannot list %s\n", arg.c_str());
+        std::fprintf(stderr, "cannot list %s\n", arg.text().c_str());
         return 1;
       }
       for (const std::string& name : *names) {
-        const std::string path = arg + platform::host_separator() + name;
+        const platform::HostPath path(arg.text() + platform::HostPath::SEPARATOR + name);
         if (platform::entry_kind(path) != platform::EntryKind::file) continue;
         if (!replay_file(path)) return 1;
         ++replayed;
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       if (!replay_file(arg)) return 1;
       ++replayed;
     } else {
-      std::fprintf(stderr, "no corpus at %s\n", arg.c_str());
+      std::fprintf(stderr, "no corpus at %s\n", arg.text().c_str());
       return 1;
     }
   }

@@ -5,7 +5,7 @@
 
 #include "infoserver/server_settings.h"
 #include "platform/dos_file.h"
-#include "platform/host_entries.h"
+#include "platform/host_facts.h"
 #include "platform/text_file.h"
 
 namespace infoserver {
@@ -30,15 +30,15 @@ DiskEntry look_at(std::string_view dos_path) {
   std::optional<platform::HostPath> host_path = platform::host_path(platform::DosPath(dos_path));
   if (!host_path) {
     entry.kind = DiskEntry::unknown;
-    entry.host_path = std::string(dos_path);
+    entry.host_path = platform::HostPath(std::string(dos_path));
     return entry;
   }
-  entry.host_path = host_path->text();
+  entry.host_path = *host_path;
   // Without its closing separators, so a path through a file is told as that file
   // ("not a directory") rather than as nothing.
-  std::string_view bare = entry.host_path;
-  while (bare.size() > 1 && (bare.ends_with('/') || bare.ends_with('\\'))) bare.remove_suffix(1);
-  entry.kind = kind_of(platform::entry_kind(std::string(bare)));
+  std::string_view bare = host_path->text();
+  while (bare.size() > 1 && platform::HostPath::is_separator(bare.back())) bare.remove_suffix(1);
+  entry.kind = kind_of(platform::entry_kind(platform::HostPath(std::string(bare))));
   if (entry.kind == DiskEntry::absent) return entry;
   entry.readable = platform::may_read(entry.host_path);
   entry.writable = entry.kind == DiskEntry::directory ? platform::may_create_in(entry.host_path)
@@ -46,14 +46,9 @@ DiskEntry look_at(std::string_view dos_path) {
   return entry;
 }
 
-std::string parent_directory(const std::string& host_path) {
-  std::size_t separator = host_path.find_last_of("/\\");
-  return separator == std::string::npos ? "" : host_path.substr(0, separator + 1);
-}
-
-bool list_info_numbers(const ServerSettings& settings, const std::string& host_dir,
+bool list_info_numbers(const ServerSettings& settings, const platform::HostPath& dir,
                        std::set<std::string>& numbers) {
-  std::optional<std::vector<std::string>> names = platform::directory_names(host_dir);
+  std::optional<std::vector<std::string>> names = platform::directory_names(dir);
   if (!names) return false;
   const std::size_t stem = settings.file_stem.view().size();
   for (const std::string& name : *names) {
@@ -69,9 +64,9 @@ bool list_info_numbers(const ServerSettings& settings, const std::string& host_d
   return true;
 }
 
-bool has_cr_only_line_ends(const std::string& host_path) {
+bool has_cr_only_line_ends(const platform::HostPath& path) {
   // Opened as a run opens it: never waiting on a FIFO put there meanwhile.
-  platform::File file = platform::open_host_file(platform::HostPath(host_path), "r");
+  platform::File file = platform::open_host_file(path, "r");
   if (!file.is_open()) return false;
   bool carriage_return = false;
   for (int c; (c = std::getc(file.get())) != EOF && c != platform::CTRL_Z;) {

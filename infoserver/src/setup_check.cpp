@@ -23,10 +23,9 @@
 
 #include "infoserver/configuration.h"
 #include "infoserver/server_settings.h"
-#include "platform/drive_letter.h"
-#include "platform/host_entries.h"
+#include "platform/dos_file.h"
+#include "platform/host_facts.h"
 #include "platform/program_info.h"
-#include "platform/user_identity.h"
 
 #include "disk_entry.h"
 
@@ -148,7 +147,7 @@ class Report {
   }
 
  private:
-  static bool is_relative(const DiskEntry& entry) { return platform::is_relative(entry.host_path); }
+  static bool is_relative(const DiskEntry& entry) { return entry.host_path.is_relative(); }
   static std::string current_directory() { return platform::current_directory(); }
 
   std::FILE* out_;
@@ -211,7 +210,7 @@ struct Written {
   // The mail import file, as a run puts it together from these values.
   std::string mail_path() const {
     bool separator_added = host_dir_from_file && !ends_in_separator(host_dir);
-    std::string separator = separator_added ? std::string(1, platform::host_separator()) : "";
+    std::string separator = separator_added ? std::string(1, platform::HostPath::SEPARATOR) : "";
     return host_dir + separator + mail_name;
   }
   std::string info_directory() const {
@@ -319,8 +318,9 @@ std::string as_found(std::string_view host_path, std::string_view as_written) {
 std::string found(const DiskEntry& entry, std::string_view as_written) {
   if (entry.kind == DiskEntry::absent) return "absent";
   if (entry.kind == DiskEntry::unknown) return "cannot be looked up (a directory on its way cannot be read)";
-  return spelt_as_written(entry.host_path, as_written) ? "found"
-                                                       : "found as " + tidy(entry.host_path);
+  return spelt_as_written(entry.host_path.text(), as_written)
+             ? "found"
+             : "found as " + tidy(entry.host_path.text());
 }
 
 // " A, B, C" for a list of names, and how many more past the first few.
@@ -387,10 +387,11 @@ void check_mail_file(Report& report, const ServerSettings& settings, const Writt
     state += ", not a regular file";
     report.error(lines + "the mail import file " + shown + " is not a regular file" + undelivered);
   } else {
-    std::string parent = parent_directory(entry.host_path);
+    const std::string_view parent = entry.host_path.directory();
     DiskEntry dir = look_at(or_current(parent));
+    const platform::DosPath written_path(written.mail_path());
     std::string dir_name =
-        in_quotes(as_found(or_current(parent), or_current(parent_directory(written.mail_path()))));
+        in_quotes(as_found(or_current(parent), or_current(written_path.directory())));
     if (dir.kind == DiskEntry::absent || dir.kind == DiskEntry::unknown) {
       const std::string what =
           dir.kind == DiskEntry::absent ? "does not exist" : "cannot be looked up";
@@ -402,8 +403,8 @@ void check_mail_file(Report& report, const ServerSettings& settings, const Writt
       report.error(lines + "the mail import file's directory " + dir_name +
                    " is not a directory" + undelivered);
     } else {
-      state += ": the first reply creates " + platform::last_component(entry.host_path) +
-               " in " + dir_name;
+      state += ": the first reply creates " + std::string(entry.host_path.name()) + " in " +
+               dir_name;
       state += dir.writable ? " (writable)" : ", not writable";
       if (!dir.writable)
         report.error(lines + "the directory " + dir_name +
@@ -450,7 +451,7 @@ void check_info_files(Report& report, const ServerSettings& settings, const Writ
   std::vector<std::string> usable, cr_only;
   for (const std::string& number : numbers) {
     DiskEntry file = look_at(info_file_name(settings, number));
-    std::string name = platform::last_component(file.host_path);
+    std::string name(file.host_path.name());
     if (file.kind == DiskEntry::file && mail.kind == DiskEntry::file &&
         platform::same_entry(file.host_path, mail.host_path))
       report.error(origins.lines_of({"VARN", "MAIL", "PATH", "FILE"}) + "the info file " +
@@ -521,7 +522,7 @@ void check_settings(Report& report, const ServerSettings& settings, const Writte
     // The host directory is VARN's only when a VARN line set it.
     bool from_file = origins[row.keyword].line != 0;
     std::string name = from_file || row.keyword == "PATH" ? std::string(row.keyword) : "HOST_DIR";
-    if (platform::drive_letter_is_ordinary_name(row.value))
+    if (platform::drive_letter_is_ordinary_name(platform::DosPath(row.value)))
       report.warning(origins.lines_of({row.keyword}) + name + " " + in_quotes(row.value) +
                      " begins with a drive letter: here \"" +
                      std::string(row.value.substr(0, 2)) +
@@ -539,26 +540,36 @@ std::string checked_as(const platform::UserIdentity& user) {
   return "user " + user.name + (id.empty() ? "" : " (uid " + id + ")");
 }
 
+// The directory part of an entry's path; one that cannot be looked up keeps its path as
+// written, a DOS path.
+platform::HostPath directory_of(const DiskEntry& entry) {
+  if (entry.kind == DiskEntry::unknown)
+    return platform::HostPath(std::string(platform::DosPath(entry.host_path.text()).directory()));
+  return platform::HostPath(std::string(entry.host_path.directory()));
+}
+
 // Root may read and write where the BBS's own user may not: how to check as that user.
 // The owner of the mail import file, else of its directory or HOST_DIR, is likely it.
 void advise_root(Report& report, std::span<const std::string_view> args,
                  const ServerSettings& settings, const Written& written) {
   struct Place {
-    std::string host_path, as_written;
+    platform::HostPath host_path;
+    std::string as_written;
   };
-  const std::string mail = look_at(mail_import_path(settings)).host_path;
+  const DiskEntry mail = look_at(mail_import_path(settings));
+  const platform::DosPath written_mail(written.mail_path());
   const std::string_view host_dir = or_current(args[1]);
   const std::array<Place, 3> places = {{
-      {mail, written.mail_path()},
-      {parent_directory(mail), parent_directory(written.mail_path())},
+      {mail.host_path, written.mail_path()},
+      {directory_of(mail), std::string(written_mail.directory())},
       {look_at(host_dir).host_path, std::string(host_dir)},
   }};
   std::string owner, owned;
   for (const Place& place : places) {
-    if (place.host_path.empty()) continue;
+    if (place.host_path.text().empty()) continue;
     owner = platform::owner_other_than_root(place.host_path);
     if (owner.empty()) continue;
-    owned = as_found(place.host_path, place.as_written);
+    owned = as_found(place.host_path.text(), place.as_written);
     break;
   }
   std::string command = "sudo -u " + (owner.empty() ? "USER" : shell_word(owner)) + " tamberix";

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/dos_file.h"
-#include "platform/stream_offset.h"
 #include "platform/termination.h"
 
 namespace lzhpack {

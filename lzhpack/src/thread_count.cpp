@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/processors.h"
+#include "platform/host_facts.h"
 
 namespace lzhpack {
 

@@ -52,6 +52,17 @@ const Calls REAL_CALLS = {
     .replace_file = os::replace_file,
     .remove = os::remove,
     .flush_directory = os::flush_directory,
+    .seek_stream = os::seek_stream,
+    .stream_offset = os::stream_offset,
+    .entry_kind = os::entry_kind,
+    .accessible = os::accessible,
+    .same_entry = os::same_entry,
+    .directory_names = os::directory_names,
+    .current_directory = os::current_directory,
+    .running_user = os::running_user,
+    .owner_id = os::owner_id,
+    .user_name = os::user_name,
+    .usable_processors = os::usable_processors,
 };
 
 Calls& calls_in_use() {
@@ -134,6 +145,12 @@ bool remove_host_file(const HostPath& path) {
 bool truncate_stream(std::FILE* file, std::uint64_t size) {
   return host::calls().cut_to(host::descriptor_of(file), size);
 }
+
+bool seek_stream(std::FILE* file, std::int64_t offset, int whence) {
+  return host::calls().seek_stream(file, offset, whence);
+}
+
+std::int64_t stream_offset(std::FILE* file) { return host::calls().stream_offset(file); }
 
 bool flush_to_disk(std::FILE* file) {
   return std::fflush(file) == 0 && host::calls().sync_descriptor(host::descriptor_of(file));

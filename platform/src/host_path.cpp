@@ -1,4 +1,5 @@
-// host_path.cpp - DOS paths resolved component by component into host paths, on any host.
+// host_path.cpp - DOS paths resolved component by component into host paths, on any host,
+// and the drive-letter rule.
 //
 // Each component that exists on disk is replaced by its spelling there (an exact match
 // first, otherwise the first entry by byte order that differs only in ASCII letter
@@ -22,6 +23,15 @@ namespace {
 // Links of links are followed up to this depth, as the kernel does.
 constexpr int MAX_LINKS = 40;
 
+// What separates directories in a DOS path.
+constexpr std::string_view DOS_SEPARATORS = "/\\";
+
+// A letter A to Z (any case) and a colon.
+bool begins_with_drive_letter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 // The spelling on disk found for each path looked up (empty: none), this run.
 std::unordered_map<std::string, std::string> answers;
 
@@ -36,11 +46,16 @@ std::optional<std::string> remembered_spelling(const std::string& parent, std::s
 // Where the last component of a host path starts.
 std::size_t name_start(const std::string& path) {
   std::size_t at = path.size();
-  while (at > host::kept_prefix_length(path) && !host::is_separator(path[at - 1])) --at;
+  while (at > host::kept_prefix_length(path) && !HostPath::is_separator(path[at - 1])) --at;
   return at;
 }
 
 }  // namespace
+
+std::string_view DosPath::directory() const {
+  const std::size_t separator = text_.find_last_of(DOS_SEPARATORS);
+  return std::string_view(text_).substr(0, separator == std::string::npos ? 0 : separator + 1);
+}
 
 std::string_view HostPath::directory() const {
   return std::string_view(text_).substr(0, name_start(text_));
@@ -50,7 +65,20 @@ std::string_view HostPath::name() const {
   return std::string_view(text_).substr(name_start(text_));
 }
 
+bool HostPath::is_relative() const {
+  const std::size_t drive = host::kept_prefix_length(text_);
+  return drive == text_.size() || !is_separator(text_[drive]);
+}
+
+bool drive_letter_is_ordinary_name(const DosPath& dos_path) {
+  return !host::HAS_DRIVES && begins_with_drive_letter(dos_path.text());
+}
+
 namespace host {
+
+std::size_t kept_prefix_length(std::string_view path) {
+  return HAS_DRIVES && begins_with_drive_letter(path) ? 2 : 0;
+}
 
 void note_change(const std::string& path, Change change) {
   answers.clear();
@@ -73,11 +101,11 @@ std::optional<HostPath> host_path(const DosPath& dos) {
   bool resolving = true;
   while (i < dos_path.size()) {
     if (dos_path[i] == '/' || dos_path[i] == '\\') {
-      result += host::SEPARATOR;
+      result += HostPath::SEPARATOR;
       ++i;
       continue;
     }
-    std::size_t end = dos_path.find_first_of("/\\", i);
+    std::size_t end = dos_path.find_first_of(DOS_SEPARATORS, i);
     if (end == std::string_view::npos) end = dos_path.size();
     std::string_view name = dos_path.substr(i, end - i);
     i = end;

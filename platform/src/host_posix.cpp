@@ -1,12 +1,13 @@
 // host_posix.cpp - the host's file calls on a POSIX host.
 //
 // POSIX names are case-sensitive: a component that does not exist as written is looked
-// for ignoring ASCII case by name_search_posix.cpp. Every open is non-blocking (a FIFO
+// for ignoring ASCII case by directory_posix.cpp. Every open is non-blocking (a FIFO
 // without a peer would otherwise wait forever) and the type of what was opened is
 // checked on the descriptor, not on the name, before a byte moves; the flag is cleared
 // again for the reads and writes.
 #include <fcntl.h>
 #include <limits.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/host.h"
 
@@ -282,9 +284,49 @@ bool replace_file(const std::string& from, const std::string& to, ByteInput&) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-}  // namespace os
+bool seek_stream(std::FILE* file, std::int64_t offset, int whence) {
+  return fseeko(file, static_cast<off_t>(offset), whence) == 0;
+}
 
-std::size_t kept_prefix_length(std::string_view) { return 0; }
+std::int64_t stream_offset(std::FILE* file) { return static_cast<std::int64_t>(ftello(file)); }
+
+EntryKind entry_kind(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return EntryKind::absent;
+  return S_ISREG(st.st_mode)   ? EntryKind::file
+         : S_ISDIR(st.st_mode) ? EntryKind::directory
+                               : EntryKind::other;
+}
+
+// Creating an entry takes the right to write the directory and to search it.
+bool accessible(const std::string& path, Access access) {
+  const int mode = access == Access::read ? R_OK : access == Access::write ? W_OK : W_OK | X_OK;
+  return ::access(path.c_str(), mode) == 0;
+}
+
+bool same_entry(const std::string& a, const std::string& b) {
+  struct stat a_st, b_st;
+  return stat(a.c_str(), &a_st) == 0 && stat(b.c_str(), &b_st) == 0 &&
+         a_st.st_dev == b_st.st_dev && a_st.st_ino == b_st.st_ino;
+}
+
+std::string current_directory() {
+  std::string path(PATH_MAX, '\0');
+  while (getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
+unsigned usable_processors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace os
 
 int descriptor_of(std::FILE* file) { return fileno(file); }
 

@@ -19,11 +19,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "platform/host.h"
 
@@ -67,10 +69,14 @@ bool same_handle_file(HANDLE a, HANDLE b) {
          x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
+// A handle that only asks about what `path` names, a directory too.
+HANDLE open_to_ask(const std::string& path) {
+  return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 bool handle_names_path(HANDLE open_handle, const std::string& path) {
-  HANDLE path_handle =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE path_handle = open_to_ask(path);
   if (path_handle == INVALID_HANDLE_VALUE) return false;
   bool same = same_handle_file(open_handle, path_handle);
   CloseHandle(path_handle);
@@ -275,14 +281,85 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
   return name_on_disk(parent + std::string(name));
 }
 
-}  // namespace os
-
-// A drive ("C:") is kept as written; what follows it is looked up on that drive.
-std::size_t kept_prefix_length(std::string_view dos_path) {
-  bool drive = dos_path.size() >= 2 && dos_path[1] == ':' && (dos_path[0] | 0x20) >= 'a' &&
-               (dos_path[0] | 0x20) <= 'z';
-  return drive ? 2 : 0;
+bool seek_stream(std::FILE* file, std::int64_t offset, int whence) {
+  return _fseeki64(file, offset, whence) == 0;
 }
+
+std::int64_t stream_offset(std::FILE* file) { return _ftelli64(file); }
+
+EntryKind entry_kind(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == NO_ATTRIBUTES) return EntryKind::absent;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::directory;
+  return attributes & FILE_ATTRIBUTE_DEVICE ? EntryKind::other : EntryKind::file;
+}
+
+// Windows files keep no permission bits to search a directory by: one that may be
+// written may have files created in it.
+bool accessible(const std::string& path, Access access) {
+  constexpr int READ_ACCESS = 4, WRITE_ACCESS = 2;
+  return _access(path.c_str(), access == Access::read ? READ_ACCESS : WRITE_ACCESS) == 0;
+}
+
+bool same_entry(const std::string& a, const std::string& b) {
+  HANDLE a_handle = open_to_ask(a);
+  if (a_handle == INVALID_HANDLE_VALUE) return false;
+  const bool same = handle_names_path(a_handle, b);
+  CloseHandle(a_handle);
+  return same;
+}
+
+std::optional<std::vector<std::string>> directory_names(const std::string& dir) {
+  if (dir.empty()) return std::nullopt;
+  const bool closed = dir.back() == '\\' || dir.back() == '/';
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((dir + (closed ? "*" : "\\*")).c_str(), &found);
+  std::vector<std::string> names;
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;   // a drive's empty root
+    return std::nullopt;
+  }
+  do {
+    const std::string_view name(found.cFileName);
+    if (name != "." && name != "..") names.emplace_back(name);
+  } while (FindNextFileA(search, &found));
+  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(search);
+  if (!complete) return std::nullopt;
+  return names;
+}
+
+std::string current_directory() {
+  const DWORD size = GetCurrentDirectoryA(0, nullptr);
+  if (size == 0) return "";
+  std::string path(size, '\0');
+  const DWORD length = GetCurrentDirectoryA(size, path.data());
+  if (length == 0 || length >= size) return "";
+  path.resize(length);
+  return path;
+}
+
+// Windows has no user ids: the name alone.
+UserIdentity running_user() {
+  UserIdentity user;
+  char name[257];
+  DWORD size = sizeof name;
+  if (GetUserNameA(name, &size)) user.name = name;
+  return user;
+}
+
+std::optional<unsigned long> owner_id(const std::string&) { return std::nullopt; }
+
+std::string user_name(unsigned long) { return ""; }
+
+unsigned usable_processors() {
+  DWORD_PTR process_mask = 0, system_mask = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask))
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process_mask)));
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace os
 
 int descriptor_of(std::FILE* file) { return _fileno(file); }
 

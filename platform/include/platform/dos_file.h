@@ -55,6 +55,11 @@ std::uint64_t directory_reads();
 // the links loop.
 std::optional<HostPath> file_path(const DosPath& dos_path);
 
+// True when the path begins with a drive letter ("C:", any case) that this host takes
+// for an ordinary name ("C:" is then a directory named so): a sysop who wrote it likely
+// meant a drive.
+bool drive_letter_is_ordinary_name(const DosPath& dos_path);
+
 // A host path with its last component spelled as on disk, where it exists only in another
 // letter case; as it is when nothing matches. The directory part is taken as it stands
 // (it is a host path already). nullopt when the directory cannot be read.
@@ -122,6 +127,12 @@ bool remove_host_file(const HostPath& path);
 // Cuts the file an open stream writes back to `size` bytes (the stream's buffer must be
 // empty); false when it cannot be cut, as a device or a pipe cannot.
 bool truncate_stream(std::FILE* file, std::uint64_t size);
+
+// Moves the stream to `offset` from `whence` (SEEK_SET, SEEK_CUR, SEEK_END), past what a
+// long counts too (32-bit hosts, Windows); false on failure (a pipe, a device).
+bool seek_stream(std::FILE* file, std::int64_t offset, int whence);
+// The stream's position; negative on failure.
+std::int64_t stream_offset(std::FILE* file);
 
 // Flushes the stream and forces its data to the disk (fflush + fsync).
 bool flush_to_disk(std::FILE* file);

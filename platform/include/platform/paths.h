@@ -18,12 +18,24 @@ class DosPath {
   explicit DosPath(std::string_view text) : text_(text) {}
   const std::string& text() const { return text_; }
 
+  // The directory part as written, up to and including the last backslash or slash (""
+  // for a bare name).
+  std::string_view directory() const;
+
  private:
   std::string text_;
 };
 
 class HostPath {
  public:
+  // The host's directory separator; "/" separates directories on Windows too.
+#ifdef _WIN32
+  static constexpr char SEPARATOR = '\\';
+#else
+  static constexpr char SEPARATOR = '/';
+#endif
+  static bool is_separator(char c) { return c == SEPARATOR || c == '/'; }
+
   explicit HostPath(std::string text) : text_(std::move(text)) {}
   const std::string& text() const { return text_; }
 
@@ -31,6 +43,9 @@ class HostPath {
   std::string_view directory() const;
   // The last component.
   std::string_view name() const;
+  // True for a path looked up from the current directory: no separator right after the
+  // drive, where the host has drives.
+  bool is_relative() const;
   // A name beside this one: the last component with `suffix` added.
   HostPath with_suffix(std::string_view suffix) const {
     return HostPath(text_ + std::string(suffix));

@@ -16,33 +16,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_stream.h"
+#include "platform/host_facts.h"
 
 namespace platform::host {
 
-// The host's directory separator.
+// Whether a drive letter ("C:") at the start of a path names a drive, kept as written
+// before the components: on Windows; on POSIX "C:" is an ordinary name.
 #ifdef _WIN32
-inline constexpr char SEPARATOR = '\\';
+inline constexpr bool HAS_DRIVES = true;
 #else
-inline constexpr char SEPARATOR = '/';
+inline constexpr bool HAS_DRIVES = false;
 #endif
 
-// What separates directories in a host path: the host's separator, and "/" on Windows too.
-inline bool is_separator(char c) { return c == SEPARATOR || c == '/'; }
-
-// How many leading characters of a DOS path are kept as written before the components
-// (a drive such as "C:" on Windows; nothing on POSIX, where "C:" is an ordinary name).
-std::size_t kept_prefix_length(std::string_view dos_path);
+// How many leading characters of a path are kept as written before the components: the
+// drive, where HAS_DRIVES (host_path.cpp).
+std::size_t kept_prefix_length(std::string_view path);
 
 // The descriptor under an open stream.
 int descriptor_of(std::FILE* file);
 
 enum class LinkResult { linked, refused, no_links };
 
-// The host's own calls (host_posix.cpp, name_search_posix.cpp; host_windows.cpp,
-// message_replace_windows.cpp). Every path here is a host path as it stands: no lookup,
-// no translation.
+// What access to an entry is asked for: creating an entry in a directory takes more
+// than writing it on some hosts.
+enum class Access { read, write, create_in };
+
+// The host's own calls (host_posix.cpp, directory_posix.cpp, users_posix.cpp;
+// host_windows.cpp, message_replace_windows.cpp). Every path here is a host path as it
+// stands: no lookup, no translation.
 namespace os {
 
 // ---- Opening ----------------------------------------------------------------------
@@ -118,6 +122,32 @@ bool remove(const std::string& path);
 // Forces the directory that holds `path` to the disk (true where the host has no such call).
 bool flush_directory(const std::string& path);
 
+// ---- Streams ------------------------------------------------------------------------
+// 64-bit positions: false, or negative, on failure (a pipe, a device).
+bool seek_stream(std::FILE* file, std::int64_t offset, int whence);
+std::int64_t stream_offset(std::FILE* file);
+
+// ---- Entries, users, the machine, for a person or a tool ----------------------------
+// What `path` names, links followed; absent also when the system cannot tell.
+EntryKind entry_kind(const std::string& path);
+// Asked of the system for this process's real user, root included.
+bool accessible(const std::string& path, Access access);
+// True when both paths name one entry (links followed); false when either is missing.
+bool same_entry(const std::string& a, const std::string& b);
+// The entries of a directory but "." and "..", in the system's order; nullopt when it
+// cannot be read to its end.
+std::optional<std::vector<std::string>> directory_names(const std::string& dir);
+// The directory this process runs in; empty when the system does not tell.
+std::string current_directory();
+UserIdentity running_user();
+// The user id owning what `path` names (links followed); nullopt where the host has no
+// user ids, or when it cannot be told.
+std::optional<unsigned long> owner_id(const std::string& path);
+// The user's name; empty when the id has none.
+std::string user_name(unsigned long id);
+// The processors of this run's affinity mask; 0 when the system does not tell.
+unsigned usable_processors();
+
 }  // namespace os
 
 // The table the layer calls through, one entry per call of `os`.
@@ -148,6 +178,17 @@ struct Calls {
   decltype(&os::replace_file) replace_file;
   decltype(&os::remove) remove;
   decltype(&os::flush_directory) flush_directory;
+  decltype(&os::seek_stream) seek_stream;
+  decltype(&os::stream_offset) stream_offset;
+  decltype(&os::entry_kind) entry_kind;
+  decltype(&os::accessible) accessible;
+  decltype(&os::same_entry) same_entry;
+  decltype(&os::directory_names) directory_names;
+  decltype(&os::current_directory) current_directory;
+  decltype(&os::running_user) running_user;
+  decltype(&os::owner_id) owner_id;
+  decltype(&os::user_name) user_name;
+  decltype(&os::usable_processors) usable_processors;
 };
 
 // The host's own calls, as a table.

@@ -1,5 +1,5 @@
-// name_search_posix.cpp - finding a name in a POSIX directory ignoring ASCII letter case,
-// at a cost that does not grow with the directory.
+// directory_posix.cpp - reading a POSIX directory: its listing, and finding a name in it
+// ignoring ASCII letter case at a cost that does not grow with the directory.
 //
 // The BBS keeps thousands of messages in one directory and starts a program per message,
 // so reading the directory for every name a run asks about would cost more than the run.
@@ -106,21 +106,31 @@ std::optional<std::string> probe(const std::string& parent, std::string_view nam
   return std::string();
 }
 
+// Hands every entry's name to `each`, in the system's order; false when the directory
+// cannot be read to its end. `opened`: it could be opened.
+template <typename Each>
+bool for_each_entry(const std::string& path, bool& opened, Each each) {
+  DIR* dir = opendir(path.c_str());
+  opened = dir != nullptr;
+  if (dir == nullptr) return false;
+  errno = 0;
+  while (dirent* entry = readdir(dir)) each(entry->d_name);
+  const bool read_failed = errno != 0;
+  closedir(dir);
+  return !read_failed;
+}
+
 // Reads every entry's name into `d`, the directory being `st` as it was just before;
 // false when it cannot be read.
 bool read_directory(const std::string& parent, const struct stat& st, Directory& d) {
-  DIR* dir = opendir(directory_name(parent).c_str());
-  if (dir == nullptr) return false;
-  ++reads;
   std::string names;
-  errno = 0;
-  while (dirent* entry = readdir(dir)) {
-    names += entry->d_name;
+  bool opened = false;
+  const bool read = for_each_entry(directory_name(parent), opened, [&names](const char* name) {
+    names += name;
     names += '\0';
-  }
-  const bool read_failed = errno != 0;
-  closedir(dir);
-  if (read_failed) return false;
+  });
+  if (opened) ++reads;
+  if (!read) return false;
   d.names = std::move(names);
   d.listed = true;
   d.changed = st.st_ctim;
@@ -180,6 +190,16 @@ std::optional<std::string> spelling_on_disk(const std::string& parent, std::stri
     if (!read_directory(parent, st, d)) return std::nullopt;
   }
   return first_match(d.names, name);
+}
+
+std::optional<std::vector<std::string>> directory_names(const std::string& dir) {
+  std::vector<std::string> names;
+  bool opened = false;
+  const bool read = for_each_entry(dir, opened, [&names](std::string_view name) {
+    if (name != "." && name != "..") names.emplace_back(name);
+  });
+  if (!read) return std::nullopt;
+  return names;
 }
 
 }  // namespace os
