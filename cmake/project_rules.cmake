@@ -11,16 +11,19 @@ function(bbs_strict_warnings target)
   endif()
 endfunction()
 
-# bbs_install_program(TARGET): the program into bin/, as part of the programs' package.
-function(bbs_install_program target)
+# bbs_add_program(NAME LIBRARY): the program NAME, the target NAME_program, built from the
+# folder's src/main.cpp over the module's LIBRARY, and installed into bin/ as part of the
+# programs' package. The C++ runtime is linked into it: a shared libstdc++ is mapped,
+# relocated and initialised whole at every start (the BBS starts a program per message):
+# a run with it took 1.4 times as long and 0.7 to 1.4 MiB more resident memory, a quarter
+# of the budget on a small board, for the little of it a program uses.
+function(bbs_add_program name library)
+  set(target ${name}_program)
+  add_executable(${target} src/main.cpp)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
+  target_link_libraries(${target} PRIVATE ${library})
+  bbs_strict_warnings(${target})
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-endfunction()
-
-# bbs_runtime_inside(TARGET): the C++ runtime linked into the program. A shared libstdc++
-# is mapped, relocated and initialised whole at every start (the BBS starts a program per
-# message): a run with it took 1.4 times as long and 0.7 to 1.4 MiB more resident memory,
-# a quarter of the budget on a small board, for the little of it a program uses.
-function(bbs_runtime_inside target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()

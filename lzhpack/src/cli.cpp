@@ -118,15 +118,26 @@ bool encode_text(std::span<const std::string_view> args, FileSource& input, lzh:
   return status == lzh::Status::ok;
 }
 
+// The host path of the output `name`, which must be another file than the one `input`
+// reads (`input_role` says which that is); nullopt, with the reason noted, otherwise.
+std::optional<platform::HostPath> output_apart_from(FileSource& input, std::string_view name,
+                                                    std::string_view input_role) {
+  if (platform::same_file(input.stream(), platform::DosPath(name))) {
+    failed("the output " + platform::quoted(name) + " is the " + std::string(input_role) +
+           " itself");
+    return std::nullopt;
+  }
+  std::optional<platform::HostPath> path = platform::file_path(platform::DosPath(name));
+  if (!path) failed("the output " + platform::quoted(name) + " cannot be looked up", errno);
+  return path;
+}
+
 int encode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session,
            lzh::Encoder encoder, unsigned thread_setting) {
   // "wb" would empty the message before it is read.
-  if (platform::same_file(input.stream(), platform::DosPath(args[2])))
-    return failed("the output " + platform::quoted(args[2]) + " is the input file itself");
   const std::optional<platform::HostPath> output_path =
-      platform::file_path(platform::DosPath(args[2]));
-  if (!output_path)
-    return failed("the output " + platform::quoted(args[2]) + " cannot be looked up", errno);
+      output_apart_from(input, args[2], "input file");
+  if (!output_path) return EXIT_FAILED;
 
   // From the opening of the output to the end of the run, a termination signal only
   // stops the work (the streams refuse to go on); the output is emptied, and the run
@@ -169,12 +180,9 @@ bool append_text(std::FILE* text, platform::LockedAppend& output) {
 int decode(std::span<const std::string_view> args, FileSource& input, lzh::Session& session) {
   const bool crc_mode = crc_flag(args, DECODE_ARG_COUNT);
   // Appending to the file being read would lose it.
-  if (platform::same_file(input.stream(), platform::DosPath(args[2])))
-    return failed("the output " + platform::quoted(args[2]) + " is the compressed file itself");
   const std::optional<platform::HostPath> output_path =
-      platform::file_path(platform::DosPath(args[2]));
-  if (!output_path)
-    return failed("the output " + platform::quoted(args[2]) + " cannot be looked up", errno);
+      output_apart_from(input, args[2], "compressed file");
+  if (!output_path) return EXIT_FAILED;
 
   // The whole text is expanded and checked before the output is touched: a damaged file,
   // a CRC mismatch or a full disk leaves it as it was, with nothing to take back.
