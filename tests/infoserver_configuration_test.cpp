@@ -157,7 +157,7 @@ TEST(ConfigurationFile, FoundThroughHostDirAsAPlainPrefixInAnyCase) {
 
 TEST(ConfigurationFile, DirectoryInPlaceOfTheFileChangesNothing) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "TAMBERIX.CFG");
+  test_support::make_directories(dir / "TAMBERIX.CFG");
   ServerSettings settings;
   settings.host_dir.assign(dir / "");
   infoserver::read_configuration(settings);

@@ -10,7 +10,6 @@
 #include <csignal>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/held_lock.h"
+#include "platform/testing/small_disk.h"
 #include "tests/infoserver_fixture.h"
-#include "tests/support/held_lock.h"
-#include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -46,16 +45,16 @@ class MailImportLink : public Tamberix, public testing::WithParamInterface<LinkC
 TEST_P(MailImportLink, TheLinkedFileGetsTheReplyOrIsPutBack) {
   if (!test_support::limits_supported()) GTEST_SKIP() << "needs symbolic links and a file-size limit";
   const LinkCase& c = GetParam();
-  std::filesystem::create_directory(dir.path() / "spool");
+  test_support::make_directories(dir / "spool");
   if (c.target_before) test_support::write_file(dir / "spool/IMPORT.TXT", *c.target_before);
-  std::filesystem::create_symlink("spool/IMPORT.TXT", dir.path() / "MAIL.IN");
+  ASSERT_TRUE(test_support::make_symlink("spool/IMPORT.TXT", dir / "MAIL.IN"));
   write_text("INFO.001", std::string(c.reply_fits ? 10 : 4000, 'x') + "\n");
   write_request("/INFO 1\n");
 
   EXPECT_EQ(run({"REQUEST.MSG", dir / "", "F6ZZZ"}, {{Limit::file_size, 2000}}),
             c.reply_fits ? 0 : 255);
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "MAIL.IN"));
-  EXPECT_EQ(std::filesystem::read_symlink(dir.path() / "MAIL.IN"), "spool/IMPORT.TXT");
+  EXPECT_TRUE(test_support::is_symlink(dir / "MAIL.IN"));
+  EXPECT_EQ(test_support::read_symlink(dir / "MAIL.IN"), "spool/IMPORT.TXT");
   std::optional<std::string> expected = c.target_before;
   if (c.reply_fits) {
     std::string before = c.target_before.value_or("");
@@ -63,7 +62,7 @@ TEST_P(MailImportLink, TheLinkedFileGetsTheReplyOrIsPutBack) {
     expected = before + crlf(reply("001", std::string(10, 'x') + "\n"));
   }
   EXPECT_EQ(file("spool/IMPORT.TXT"), expected);
-  EXPECT_EQ(test_support::list_dir(dir.path() / "spool"),
+  EXPECT_EQ(test_support::list_dir(dir / "spool"),
             expected ? std::vector<std::string>{"IMPORT.TXT"} : std::vector<std::string>{});
 }
 
@@ -95,9 +94,8 @@ TEST_P(InfoFileIsTheMailFile, IsNeverCopiedIntoItself) {
   test_support::write_file(dir / "INFO.001", info);
   if (c.configuration) write_text("TAMBERIX.CFG", c.configuration);
   if (c.link) {
-    std::error_code error;
-    std::filesystem::create_symlink(c.link, dir.path() / "MAIL.IN", error);
-    if (error) GTEST_SKIP() << "needs symbolic links";
+    if (!test_support::make_symlink(c.link, dir / "MAIL.IN"))
+      GTEST_SKIP() << "needs symbolic links";
   }
   write_request("/INFO 1\n");
   EXPECT_EQ(run_request(), 255);
@@ -112,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tamberix, ConfigurationThatIsADirectoryAnswersNothing) {
-  std::filesystem::create_directory(dir.path() / "TAMBERIX.CFG");
+  test_support::make_directories(dir / "TAMBERIX.CFG");
   write_request("/INFO 1\n");
   EXPECT_EQ(run_request(), 255);
   EXPECT_EQ(mail(), std::nullopt);
@@ -135,15 +133,15 @@ class Fifo : public Tamberix, public testing::WithParamInterface<FifoCase> {};
 TEST_P(Fifo, IsNeverWaitedOn) {
   const FifoCase& c = GetParam();
   write_request("/INFO 1\n");
-  std::filesystem::remove(dir.path() / c.fifo);
-  if (!test_support::make_fifo(dir.path() / c.fifo)) GTEST_SKIP() << "needs FIFOs";
+  test_support::remove_path(dir / c.fifo);
+  if (!test_support::make_fifo(dir / c.fifo)) GTEST_SKIP() << "needs FIFOs";
   std::unique_ptr<test_support::FifoPeer> peer;
-  if (c.peer) peer = std::make_unique<test_support::FifoPeer>(dir.path() / c.fifo);
+  if (c.peer) peer = std::make_unique<test_support::FifoPeer>(dir / c.fifo);
   EXPECT_EQ(run_request(), c.exit_status);
   if (std::string(c.fifo) != "MAIL.IN") {
     EXPECT_EQ(mail(), c.mail);
   }
-  EXPECT_EQ(std::filesystem::status(dir.path() / c.fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(test_support::is_fifo(dir / c.fifo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +176,7 @@ TEST_F(Tamberix, InfoFileThatCannotBeOpenedIsNeverAnsweredAsAbsent) {
       test_support::write_file(run_dir / "REQUEST.MSG",
                                crlf(REQUEST_HEADER + "/INFO 30\n" + ROUTING));
       RunResult result = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", run_dir / "", "F6ZZZ"},
-                                                   run_dir.path().string(), {{Limit::open_files, limit}});
+                                                   run_dir.path(), {{Limit::open_files, limit}});
       const std::optional<std::string> after = read_file(run_dir / "MAIL.IN");
       if (result.exit_status == NOT_STARTED) continue;   // the loader itself had no descriptor
       EXPECT_EQ(result.output, "") << info_name << ", limit " << limit;
@@ -208,9 +206,9 @@ TEST_F(Tamberix, AllocationThatFailsEndsQuietlyWith255) {
   int failed = 0;
   bool delivered = false, mapped = false;
   for (unsigned long kib = 1024; kib < 64 * 1024 && !delivered; kib += 8) {
-    std::filesystem::remove(dir.path() / "MAIL.IN");
+    test_support::remove_path(dir / "MAIL.IN");
     RunResult result = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
-                                                 dir.path().string(), {{Limit::address_space, kib * 1024}});
+                                                 dir.path(), {{Limit::address_space, kib * 1024}});
     // Below the size of the program and its loader the kernel ends the exec itself with
     // SIGSEGV, before the program's first instruction; any later signal is the program's.
     if (!mapped && result.signal == SIGSEGV) continue;
@@ -274,7 +272,7 @@ TEST_P(ConcurrentRuns, NeverInterleaveOrTakeBackAnotherRunsReply) {
     std::vector<Limit> limit;
     if (fails) limit.push_back({Limit::file_size, 100000});
     runs.push_back(std::make_unique<test_support::ChildProcess>(
-        TAMBERIX_PATH, std::vector<std::string>{name, dir / "", "F6ZZZ"}, dir.path().string(), limit));
+        TAMBERIX_PATH, std::vector<std::string>{name, dir / "", "F6ZZZ"}, dir.path(), limit));
   }
   for (int i = 0; i < RUNS; ++i) {
     RunResult result = runs[i]->wait();
@@ -396,8 +394,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDisk,
                                          DiskCase{"reply_fits", 300'000, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef _WIN32
-
 // ---- Termination signals: the file as before, or with the whole reply ---------------------
 
 // A reply of some megabytes, so that a run lasts long enough to be signalled in its middle;
@@ -412,6 +408,7 @@ std::string long_info_text() {
 class TerminationSignal : public testing::TestWithParam<int> {};
 
 TEST_P(TerminationSignal, LeavesTheMailFileAsBeforeOrWithTheWholeReply) {
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "no signals to send here (Windows)";
   const int signal = GetParam();
   const std::string body = long_info_text();
   const std::string old_text = "SP X <Y\r\nOld\r\n/EX\r\n\x1a";
@@ -429,7 +426,7 @@ TEST_P(TerminationSignal, LeavesTheMailFileAsBeforeOrWithTheWholeReply) {
     prepare(dir);
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
-                                        dir.path().string())
+                                        dir.path())
                   .exit_status,
               0);
     run_time = std::chrono::steady_clock::now() - start;
@@ -442,7 +439,7 @@ TEST_P(TerminationSignal, LeavesTheMailFileAsBeforeOrWithTheWholeReply) {
     TempDir dir;
     prepare(dir);
     test_support::ChildProcess child(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
-                                     dir.path().string());
+                                     dir.path());
     std::this_thread::sleep_for(run_time * k / (POINTS - 2));
     child.send_signal(signal);
     RunResult result = child.wait();
@@ -460,11 +457,10 @@ TEST_P(TerminationSignal, LeavesTheMailFileAsBeforeOrWithTheWholeReply) {
   EXPECT_GT(after, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
+                         testing::ValuesIn(test_support::termination_signals()),
                          [](const auto& info) {
-                           return info.param == SIGTERM  ? "Term"
-                                  : info.param == SIGINT ? "Int"
-                                                         : "Hup";
+                           return std::string(test_support::termination_signal_name(info.param));
                          });
 
 // ---- Other writers ---------------------------------------------------------------------
@@ -473,6 +469,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, testing::Values(SIGTERM, SI
 // line, while a reply is written: every one of its lines is still there afterwards, and
 // the reply (under one piece) stands whole between two of them.
 TEST_F(Tamberix, AppenderWithoutTheLockIsNeverWrittenOver) {
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs a POSIX shell as the other writer";
   std::string body;
   for (int i = 0; body.size() < 600'000; ++i) body += "Info line " + std::to_string(i) + "\n";
   write_text("INFO.001", body);
@@ -483,7 +480,7 @@ TEST_F(Tamberix, AppenderWithoutTheLockIsNeverWrittenOver) {
       "/bin/sh",
       {"-c", "i=0; while [ ! -e STOP ]; do printf 'Other %06d\\r\\n' $i >> MAIL.IN; "
              "i=$((i+1)); done; echo $i > COUNT"},
-      dir.path().string());
+      dir.path());
   constexpr int RUNS = 5;
   for (int runs = 0; runs < RUNS; ++runs) EXPECT_EQ(run_request(), 0);
   test_support::write_file(dir / "STOP", "");
@@ -512,13 +509,14 @@ TEST_F(Tamberix, AppenderWithoutTheLockIsNeverWrittenOver) {
 class HeldLock : public Tamberix, public testing::WithParamInterface<bool> {};
 
 TEST_P(HeldLock, IsWaitedForAndASignalDuringTheWaitWritesNothing) {
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "no signals to send here (Windows)";
   const bool signalled = GetParam();
   write_request("/INFO 1\n");
   const std::string old_text = "old\r\n";
   test_support::write_file(dir / "MAIL.IN", old_text);
-  test_support::HeldLock lock(dir.path() / "MAIL.IN");
+  test_support::HeldLock lock(dir / "MAIL.IN");
   test_support::ChildProcess child(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
-                                   dir.path().string());
+                                   dir.path());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(mail(), old_text);
   if (signalled) {
@@ -538,7 +536,5 @@ TEST_P(HeldLock, IsWaitedForAndASignalDuringTheWaitWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldLock, testing::Bool(),
                          [](const auto& info) { return info.param ? "Signalled" : "Released"; });
-
-#endif
 
 }  // namespace

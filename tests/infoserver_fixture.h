@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +33,7 @@ class Tamberix : public testing::Test {
  protected:
   // A text file in the BBS directory, written with CR LF line ends.
   void write_text(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories((dir.path() / name).parent_path());
+    test_support::make_directories(test_support::parent_of(dir / name));
     test_support::write_file(dir / name, crlf(text));
   }
   void write_request(const std::string& subject, const std::string& routing = ROUTING) {
@@ -43,7 +42,7 @@ class Tamberix : public testing::Test {
   // Runs tamberix in the BBS directory; checks that it prints nothing.
   int run(const std::vector<std::string>& args, const std::vector<Limit>& limits = {}) {
     test_support::RunResult result = test_support::run_program(TAMBERIX_PATH, args,
-                                                               dir.path().string(), limits);
+                                                               dir.path(), limits);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.signal, 0);
     EXPECT_FALSE(result.timed_out) << "tamberix did not end";

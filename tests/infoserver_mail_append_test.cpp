@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,14 +70,14 @@ TEST(MailAppendFile, CannotBeOpenedCreatesNothing) {
     mail.write("SP X <Y\n");
     EXPECT_FALSE(mail.commit());
   }
-  std::filesystem::create_directory(dir.path() / "MAIL.IN");
+  test_support::make_directories(dir / "MAIL.IN");
   {
     infoserver::MailAppend mail(dir / "MAIL.IN");
     mail.write("SP X <Y\n");
     EXPECT_FALSE(mail.commit());
   }
   EXPECT_EQ(test_support::list_dir(dir.path()), std::vector<std::string>{"MAIL.IN"});
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "MAIL.IN"));
+  EXPECT_TRUE(test_support::is_directory(dir / "MAIL.IN"));
 }
 
 TEST(MailAppendFile, FoundInAnotherLetterCaseAndPutBack) {

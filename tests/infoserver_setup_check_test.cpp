@@ -8,21 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "tests/support/test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -32,12 +26,12 @@ class Bbs {
   explicit Bbs(const TempDir& dir) : dir_(dir) {}
   std::string at(const std::string& name) const { return dir_ / name; }
   void text(const std::string& name, const std::string& text) const {
-    fs::create_directories((dir_.path() / name).parent_path());
+    test_support::make_directories(test_support::parent_of(dir_ / name));
     test_support::write_file(dir_ / name, test_support::crlf(expand(text)));
   }
-  void directory(const std::string& name) const { fs::create_directories(dir_.path() / name); }
+  void directory(const std::string& name) const { test_support::make_directories(dir_ / name); }
   std::string expand(const std::string& text) const {
-    return replaced(replaced(text, "<dir>", dir_ / ""), "<cwd>", dir_.path().string());
+    return replaced(replaced(text, "<dir>", dir_ / ""), "<cwd>", dir_.path());
   }
 
  private:
@@ -72,11 +66,11 @@ struct CheckCase {
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 // Every path under `root` with its size, to show that the check changed nothing.
-std::vector<std::string> snapshot(const fs::path& root) {
+std::vector<std::string> snapshot(const std::string& root) {
   std::vector<std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string text = entry.path().string();
-    if (entry.is_regular_file()) text += ", " + std::to_string(entry.file_size()) + " bytes";
+  for (std::string text : test_support::list_tree(root)) {
+    if (test_support::is_regular_file(text))
+      text += ", " + std::to_string(test_support::file_size(text).value_or(0)) + " bytes";
     entries.push_back(text);
   }
   std::sort(entries.begin(), entries.end());
@@ -87,9 +81,8 @@ class SetupCheck : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(SetupCheck, NamesEachProblem) {
   const CheckCase& c = GetParam();
-#ifdef _WIN32
-  if (c.posix_only) GTEST_SKIP() << "the case is written for POSIX paths";
-#endif
+  if (test_support::HOST_IS_WINDOWS && c.posix_only)
+    GTEST_SKIP() << "the case is written for POSIX paths";
   TempDir dir;
   Bbs bbs(dir);
   c.make(bbs);
@@ -98,7 +91,7 @@ TEST_P(SetupCheck, NamesEachProblem) {
   std::vector<std::string> before = snapshot(dir.path());
 
   test_support::RunResult result =
-      test_support::run_program(TAMBERIX_PATH, args, dir.path().string());
+      test_support::run_program(TAMBERIX_PATH, args, dir.path());
   // Standard output is a text stream: CR LF line ends on Windows.
   std::erase(result.output, '\r');
   EXPECT_EQ(result.exit_status, c.status) << result.output;
@@ -273,25 +266,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetupCheckAccess, ReadOnlyMailDirectory) {
-#ifdef _WIN32
-  GTEST_SKIP() << "directory permission bits do not stop writes on Windows";
-#else
-  if (geteuid() == 0)
+  if (test_support::HOST_IS_WINDOWS)
+    GTEST_SKIP() << "directory permission bits do not stop writes on Windows";
+  if (test_support::is_root())
     GTEST_SKIP() << "root may write a read-only directory: the row "
                     "mail_directory_that_is_a_file covers it";
   TempDir dir;
   Bbs bbs(dir);
   good_bbs(bbs);
-  fs::permissions(dir.path() / "bbs", fs::perms::owner_write, fs::perm_options::remove);
+  test_support::remove_permissions(dir / "bbs", 0200);
   test_support::RunResult result =
       test_support::run_program(TAMBERIX_PATH, {"--check", dir / "bbs/", "F6ZZZ"});
-  fs::permissions(dir.path() / "bbs", fs::perms::owner_write, fs::perm_options::add);
+  test_support::add_permissions(dir / "bbs", 0200);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_NE(result.output.find("error: the directory \"" + dir / "bbs/" +
                                "\" of the mail import file is not writable"),
             std::string::npos)
       << result.output;
-#endif
 }
 
 // The check names the user whose rights it judged with; as root, it tells how to check
@@ -303,12 +294,12 @@ TEST(SetupCheckUser, NamesTheUserItCheckedAs) {
   test_support::RunResult result =
       test_support::run_program(TAMBERIX_PATH, {"--check", dir / "bbs/", "F6 ZZZ"});
   EXPECT_NE(result.output.find("Checked as user "), std::string::npos) << result.output;
-#ifndef _WIN32
-  EXPECT_NE(result.output.find("(uid " + std::to_string(getuid()) + "): what can be read or "
-                               "written is told for this user.\n"),
+  if (test_support::HOST_IS_WINDOWS) return;
+  EXPECT_NE(result.output.find("(uid " + std::to_string(test_support::user_id()) +
+                               "): what can be read or written is told for this user.\n"),
             std::string::npos)
       << result.output;
-  if (getuid() == 0) {
+  if (test_support::user_id() == 0) {
     // The temporary folder belongs to root: nobody's name to offer.
     EXPECT_NE(result.output.find("Checked as root, who may read and write where the BBS's own "
                                  "user may not: check as the user the BBS runs tamberix as "
@@ -319,32 +310,29 @@ TEST(SetupCheckUser, NamesTheUserItCheckedAs) {
   } else {
     EXPECT_EQ(result.output.find("sudo"), std::string::npos) << result.output;
   }
-#endif
 }
 
 // What root is allowed is not what the BBS's user is: the same BBS, answered as root, is
 // not answerable for a user who may not write its directory.
 TEST(SetupCheckUser, AnotherUserMayNotWriteWhereRootMay) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX user ids";
-#else
-  if (geteuid() != 0) GTEST_SKIP() << "only root can run the check as another user";
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs POSIX user ids";
+  if (!test_support::is_root()) GTEST_SKIP() << "only root can run the check as another user";
   TempDir dir;
-  fs::permissions(dir.path(), fs::perms::all);  // for a user id of its own
+  test_support::set_permissions(dir.path(), 0777);  // for a user id of its own
   Bbs bbs(dir);
   good_bbs(bbs);
   ASSERT_EQ(test_support::run_program(TAMBERIX_PATH, {"--check", dir / "bbs/", "F6ZZZ"})
                 .exit_status,
             0);
   // The BBS directory belongs to a user with a name of its own: the command offers it.
-  ASSERT_EQ(chown((dir / "bbs").c_str(), 3999999, 3999999), 0);
+  ASSERT_TRUE(test_support::change_owner(dir / "bbs", {3999999, 3999999}));
   test_support::RunResult root =
       test_support::run_program(TAMBERIX_PATH, {"--check", dir / "bbs/", "F6ZZZ"});
   EXPECT_NE(root.output.find("(#3999999 owns \"" + dir / "bbs/" + "\"):\n  sudo -u '#3999999' "
                              "tamberix --check " + dir / "bbs/" + " F6ZZZ\n"),
             std::string::npos)
       << root.output;
-  ASSERT_EQ(chown((dir / "bbs").c_str(), 0, 0), 0);
+  ASSERT_TRUE(test_support::change_owner(dir / "bbs", {0, 0}));
 
   test_support::RunResult other = test_support::run_program(
       TAMBERIX_PATH, {"--check", dir / "bbs/", "F6ZZZ"}, "", {{test_support::Limit::unprivileged, 0}});
@@ -359,7 +347,6 @@ TEST(SetupCheckUser, AnotherUserMayNotWriteWhereRootMay) {
             std::string::npos)
       << other.output;
   EXPECT_EQ(other.output.find("sudo"), std::string::npos) << other.output;
-#endif
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // and the exit status. The program must never print anything.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -136,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tamberix, DirectoryInPlaceOfTheMessageFile) {
-  std::filesystem::create_directory(dir.path() / "REQUEST.MSG");
+  test_support::make_directories(dir / "REQUEST.MSG");
   EXPECT_EQ(run_request(), 0);
   EXPECT_FALSE(mail().has_value());
 }
@@ -228,14 +227,14 @@ TEST_F(Tamberix, ConfigurationSetsEveryName) {
 
 TEST_F(Tamberix, PathWithBackslashAndAbsolutePath) {
   write_text("info/INFO.013", "Thirteen\n");
-  write_text("TAMBERIX.CFG", "PATH " + dir.path().string() + "\\INFO\\\n");
+  write_text("TAMBERIX.CFG", "PATH " + dir.path() + "\\INFO\\\n");
   write_request("/INFO 13\n");
   EXPECT_EQ(run({"REQUEST.MSG", dir / "", "F6ZZZ"}), 0);
   EXPECT_EQ(mail(), crlf(reply("013", "Thirteen\n")));
 }
 
 TEST_F(Tamberix, VarnRedirectsTheRepliesButNotTheConfigurationFile) {
-  std::filesystem::create_directory(dir.path() / "mail");
+  test_support::make_directories(dir / "mail");
   write_text("TAMBERIX.CFG", "VARN mail\n");
   write_text("mail/TAMBERIX.CFG", "MYCALL NOBODY\n");  // never read
   write_request("/INFO 14\n");
@@ -264,10 +263,10 @@ TEST_F(Tamberix, MailImportFileThatCannotBeOpenedEndsWith255) {
 }
 
 TEST_F(Tamberix, DirectoryInPlaceOfTheMailImportFileEndsWith255) {
-  std::filesystem::create_directory(dir.path() / "MAIL.IN");
+  test_support::make_directories(dir / "MAIL.IN");
   write_request("/INFO 1\n");
   EXPECT_EQ(run_request(), 255);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "MAIL.IN"));
+  EXPECT_TRUE(test_support::is_directory(dir / "MAIL.IN"));
 }
 
 }  // namespace

@@ -10,13 +10,8 @@
 #include "tests/lzh_test_texts.h"
 #include "tests/support/test_support.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
 namespace {
 
-#ifndef _WIN32
 using lzh::Status;
 using lzh_test::Bytes;
 using lzh_test::bytes;
@@ -34,8 +29,7 @@ TEST(MemoryApi, LackOfMemoryIsItsOwnStatus) {
     Bytes out;
     Bytes room(16);
     std::size_t size = 0;
-    const rlimit limit{256u << 20, 256u << 20};
-    setrlimit(RLIMIT_AS, &limit);
+    if (!test_support::limit_own_address_space(256u << 20)) std::_Exit(5);
     // Take every piece of memory there is down to 256 bytes, and keep them (through a
     // volatile: the compiler drops allocations that are never used).
     void* volatile piece_taken = nullptr;
@@ -53,6 +47,5 @@ TEST(MemoryApi, LackOfMemoryIsItsOwnStatus) {
   };
   EXPECT_EXIT(starved(), ::testing::ExitedWithCode(0), "");
 }
-#endif
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/held_lock.h"
+#include "platform/testing/small_disk.h"
 #include "tests/lzhpack_fixture.h"
-#include "tests/support/held_lock.h"
-#include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -30,11 +28,7 @@ using test_support::TempDir;
 using test_support::write_file;
 using Clock = std::chrono::steady_clock;
 
-std::uintmax_t size_of(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : size;
-}
+std::uint64_t size_of(const std::string& path) { return test_support::file_size(path).value_or(0); }
 
 // Polls until `ready` holds or a few seconds have passed; false then.
 bool wait_for(const std::function<bool()>& ready) {
@@ -67,7 +61,7 @@ TEST_P(Fifo, IsRefusedWithoutWaiting) {
   if (GetParam().peer) peer = std::make_unique<test_support::FifoPeer>(dir / "fifo");
   EXPECT_EQ(lzhpack(GetParam().args, dir / ""), 1);
   EXPECT_FALSE(exists(dir / "out"));
-  EXPECT_EQ(std::filesystem::status(dir / "fifo").type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(test_support::is_fifo(dir / "fifo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +89,7 @@ TEST(Device, IsNoInputAndAnOutputThatIsNeverRemoved) {
   EXPECT_EQ(lzhpack({"E", "in", "/dev/null", "1", "1"}, dir / ""), 0);
   EXPECT_EQ(lzhpack({"D", "packed", "/dev/null", "1"}, dir / ""), 0);
   EXPECT_EQ(lzhpack({"D", "bad", "/dev/null", "1"}, dir / ""), 1);
-  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+  EXPECT_TRUE(test_support::is_character_device("/dev/null"));
 }
 
 // ---- Symbolic links --------------------------------------------------------------------
@@ -103,17 +97,15 @@ TEST(Device, IsNoInputAndAnOutputThatIsNeverRemoved) {
 // The file the link names is written, and taken back after a failed check; the link
 // stays. A dangling link's target is created, and removed again.
 TEST(Links, OutputsAreTheFilesTheLinksName) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX symbolic links";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs POSIX symbolic links";
   TempDir dir;
   const std::string text = message_text(50);
   write_file(dir / "in", "line\n" + text);
   write_file(dir / "packed", compressed(text, true));
   write_file(dir / "bad", "\x01\x02" + compressed(text, true).substr(2));
-  std::filesystem::create_directory(dir / "store");
-  std::filesystem::create_symlink("store/code.lzh", dir / "code");
-  std::filesystem::create_symlink("store/text.txt", dir / "text");
+  test_support::make_directories(dir / "store");
+  ASSERT_TRUE(test_support::make_symlink("store/code.lzh", dir / "code"));
+  ASSERT_TRUE(test_support::make_symlink("store/text.txt", dir / "text"));
 
   EXPECT_EQ(lzhpack({"E", "in", "code", "1", "1"}, dir / ""), 0);
   EXPECT_EQ(read_file(dir / "store/code.lzh"), compressed(text, true));
@@ -123,11 +115,10 @@ TEST(Links, OutputsAreTheFilesTheLinksName) {
   EXPECT_EQ(lzhpack({"D", "bad", "text", "1"}, dir / ""), 1);
   EXPECT_EQ(read_file(dir / "store/text.txt"), text) << "cut back to what it held";
   for (const char* link : {"code", "text"}) {
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+    EXPECT_TRUE(test_support::is_symlink(dir / link)) << link;
   }
   EXPECT_EQ(test_support::list_dir(dir / "store"),
             (std::vector<std::string>{"code.lzh", "text.txt"}));
-#endif
 }
 
 // ---- A text cut short while it is read -------------------------------------------------
@@ -141,12 +132,12 @@ TEST(ShrinkingInput, FailsAndLeavesTheOutputEmpty) {
     ScopedEnv variable("LZHPACK_ENCODER", encoder);
     TempDir dir;
     write_file(dir / "in", "line\n" + random_bytes(8'000'000, 5));
-    test_support::ChildProcess run(LZHPACK_PATH, {"E", "in", "out", "1"}, dir.path().string());
+    test_support::ChildProcess run(LZHPACK_PATH, {"E", "in", "out", "1"}, dir.path());
     // The output grows once the encoder has read its first blocks.
     ASSERT_TRUE(wait_for([&] { return size_of(dir / "out") > 0; }));
-    std::error_code ec;
-    std::filesystem::resize_file(dir / "in", 1000, ec);
-    if (ec) GTEST_SKIP() << "cannot cut short a file that is open here: " << ec.message();
+    std::string why_not;
+    if (!test_support::resize_file(dir / "in", 1000, &why_not))
+      GTEST_SKIP() << "cannot cut short a file that is open here: " << why_not;
     RunResult result = run.wait();
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.output, "");
@@ -178,9 +169,9 @@ TEST(SharedOutput, AReplyAppendedMeanwhileIsKept) {
     write_file(dir / "MAIL.IN", old_text);
     write_file(dir / "REQUEST.MSG", test_support::crlf("SP F6ZZZ <F1ABC\n/INFO 5\n"));
 
-    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "MAIL.IN", "1"}, dir.path().string());
+    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "MAIL.IN", "1"}, dir.path());
     RunResult replied = test_support::run_program(TAMBERIX_PATH, {"REQUEST.MSG", dir / "", "F6ZZZ"},
-                                                  dir.path().string());
+                                                  dir.path());
     RunResult expanded = expand.wait();
     EXPECT_EQ(expanded.exit_status, good ? 0 : 1);
     EXPECT_EQ(replied.exit_status, 0);
@@ -201,9 +192,9 @@ TEST(SharedOutput, TheEndIsTakenOnceTheLockIsHeld) {
   write_file(dir / "packed", compressed(text, true));
   write_file(dir / "out", std::string(100000, 'o') + "\x1a");
   auto lock = std::make_unique<test_support::HeldLock>(dir / "out");
-  test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out", "1"}, dir.path().string());
+  test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out", "1"}, dir.path());
   ASSERT_TRUE(wait_for([&] { return lock->waited_for(); }));
-  std::filesystem::resize_file(dir / "out", 0);
+  ASSERT_TRUE(test_support::resize_file(dir / "out", 0));
   lock.reset();
   RunResult expanded = expand.wait();
   EXPECT_EQ(expanded.exit_status, 0);
@@ -213,19 +204,19 @@ TEST(SharedOutput, TheEndIsTakenOnceTheLockIsHeld) {
 // While the test holds the lock, D waits and writes nothing; it appends once the lock is
 // given up. A termination signal during the wait ends it at once, with nothing written.
 TEST(SharedOutput, DWaitsForTheLockAndASignalEndsTheWait) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX signals";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs POSIX signals";
   if (auto why = test_support::HeldLock::unusable()) GTEST_SKIP() << *why;
   TempDir dir;
   const std::string text = message_text(2000);
   const std::string old_text = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\x1a";
   write_file(dir / "packed", compressed(text, true));
-  for (int signal : {0, SIGTERM, SIGINT, SIGHUP}) {
+  std::vector<int> signals = {0};   // 0: the lock given up
+  for (int signal : test_support::termination_signals()) signals.push_back(signal);
+  for (int signal : signals) {
     SCOPED_TRACE(signal);
     write_file(dir / "out", old_text);
     test_support::HeldLock lock(dir / "out");
-    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out", "1"}, dir.path().string());
+    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out", "1"}, dir.path());
     ASSERT_TRUE(wait_for([&] { return lock.waited_for(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_file(dir / "out"), old_text) << "nothing written while the lock is held";
@@ -241,16 +232,13 @@ TEST(SharedOutput, DWaitsForTheLockAndASignalEndsTheWait) {
     EXPECT_EQ(expanded.exit_status, 0);
     EXPECT_EQ(read_file(dir / "out"), "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n" + text);
   }
-#endif
 }
 
 // A program that appends without the lock (as BBS software does), line by line, while D
 // appends a text of several megabytes: every line of theirs is kept whole, and D's text
 // is all there, in order.
 TEST(SharedOutput, AnotherWriterWithoutTheLockLosesNothing) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs a POSIX shell";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs a POSIX shell";
   TempDir dir;
   const std::string text = message_text(150000);
   write_file(dir / "packed", compressed(text, false));
@@ -260,8 +248,8 @@ TEST(SharedOutput, AnotherWriterWithoutTheLockLosesNothing) {
     write_file(dir / "out", old_text);
     test_support::ChildProcess other(
         "/bin/sh", {"-c", "i=0; while [ $i -lt " + std::to_string(LINES) + " ]; do i=$((i+1)); echo \"OTHER $i\" >>out; done"},
-        dir.path().string());
-    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out"}, dir.path().string());
+        dir.path());
+    test_support::ChildProcess expand(LZHPACK_PATH, {"D", "packed", "out"}, dir.path());
     EXPECT_EQ(expand.wait().exit_status, 0);
     EXPECT_EQ(other.wait().exit_status, 0);
     // Taking out each of their lines, in order, leaves exactly ours.
@@ -277,7 +265,6 @@ TEST(SharedOutput, AnotherWriterWithoutTheLockLosesNothing) {
     // D's text begins a line: a CR LF stands before it when one of their lines came last.
     EXPECT_TRUE(after == old_text + text || after == old_text + "\r\n" + text) << after.size();
   }
-#endif
 }
 
 // ---- Failed writes ---------------------------------------------------------------------
@@ -331,23 +318,23 @@ TEST(FullDisk, LeavesTheOutputAsItWas) {
   write_file(dir / "medium", compressed(text, true));
   write_file(dir / "text", "line\n" + random_bytes(2'000'000, 6));
 
-  EXPECT_EQ(lzhpack({"D", dir / "big", "new", "1"}, disk->path().string()), 1);
+  EXPECT_EQ(lzhpack({"D", dir / "big", "new", "1"}, disk->path()), 1);
   EXPECT_FALSE(exists(*disk / "new"));
   const std::string small_old = "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\x1a";
   write_file(*disk / "small", small_old);
-  EXPECT_EQ(lzhpack({"D", dir / "big", "small", "1"}, disk->path().string()), 1);
+  EXPECT_EQ(lzhpack({"D", dir / "big", "small", "1"}, disk->path()), 1);
   EXPECT_EQ(read_file(*disk / "small"), small_old);
   // 500 KB held; the 300 KB text fits beside it, but not a second time.
   const std::string large_old = std::string(500'000, 'o') + "\x1a";
   write_file(*disk / "large", large_old);
-  EXPECT_EQ(lzhpack({"D", dir / "medium", "large", "1"}, disk->path().string()), 1);
+  EXPECT_EQ(lzhpack({"D", dir / "medium", "large", "1"}, disk->path()), 1);
   EXPECT_EQ(read_file(*disk / "large"), large_old);
-  EXPECT_EQ(lzhpack({"E", dir / "text", "packed", "1"}, disk->path().string()), 1);
+  EXPECT_EQ(lzhpack({"E", dir / "text", "packed", "1"}, disk->path()), 1);
   EXPECT_EQ(read_file(*disk / "packed"), "");
   EXPECT_EQ(test_support::list_dir(disk->path()), (std::vector<std::string>{"large", "packed", "small"}));
   // With room again, the same run succeeds.
-  std::filesystem::remove(*disk / "large");
-  EXPECT_EQ(lzhpack({"D", dir / "medium", "small", "1"}, disk->path().string()), 0);
+  test_support::remove_path(*disk / "large");
+  EXPECT_EQ(lzhpack({"D", dir / "medium", "small", "1"}, disk->path()), 0);
   EXPECT_EQ(read_file(*disk / "small"), "SP F1ABC <F6ZZZ\r\nOld\r\n/EX\r\n" + text);
 }
 
@@ -371,9 +358,9 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
     int failed = 0;
     bool compressed_whole = false, saw_exact_file = false;
     for (unsigned long kib = 1024; kib < 64 * 1024 && !compressed_whole; kib += 8) {
-      std::filesystem::remove(dir / "out");
+      test_support::remove_path(dir / "out");
       RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
-                                                   dir.path().string(), {{Limit::address_space, kib * 1024}});
+                                                   dir.path(), {{Limit::address_space, kib * 1024}});
       if (result.exit_status == NOT_STARTED) continue;
       ASSERT_EQ(result.signal, 0) << kib << " KiB";
       ASSERT_EQ(result.output, "") << kib << " KiB";
@@ -404,16 +391,16 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith1) {
 TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
   if (auto why = test_support::limit_unusable(Limit::processes)) GTEST_SKIP() << *why;
   TempDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);  // for a user id of its own
+  test_support::set_permissions(dir.path(), 0777);  // for a user id of its own
   const std::string text = message_text(30000);  // several of the match finder's blocks
   write_file(dir / "in", "line\n" + text);
   ScopedEnv threads("LZHPACK_THREADS", "8");
   // LeakSanitizer's check at exit needs a thread of its own, which the bound refuses.
   test_support::NoLeakCheck no_leak_check;
   for (unsigned long tasks : {1ul, 3ul}) {
-    std::filesystem::remove(dir / "out");
+    test_support::remove_path(dir / "out");
     RunResult result = test_support::run_program(LZHPACK_PATH, {"E", "in", "out", "1"},
-                                                 dir.path().string(), {{Limit::processes, tasks}});
+                                                 dir.path(), {{Limit::processes, tasks}});
     ASSERT_EQ(result.exit_status, 0) << tasks << " tasks: " << result.output;
     EXPECT_EQ(result.output, "") << tasks << " tasks";
     EXPECT_EQ(read_file(dir / "out"), compressed(text, false)) << tasks << " tasks";
@@ -426,10 +413,7 @@ TEST(Threads, ThatCannotStartLeaveTheWorkToFewer) {
 // D with its output as it was or holding the whole text, never anything between; and
 // either dies of the signal or has finished.
 
-#ifndef _WIN32
-
 constexpr int MOMENTS = 30;
-constexpr int SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 
 // How long one undisturbed run takes here (the machine may be slow or busy).
 Clock::duration run_time(const std::vector<std::string>& args, const TempDir& dir,
@@ -446,12 +430,13 @@ void signal_at_many_moments(const std::vector<std::string>& args, const TempDir&
                             const std::function<void()>& reset,
                             const std::function<void(const RunResult&, int)>& check) {
   const Clock::duration span = run_time(args, dir, reset) * 11 / 10;
+  const std::vector<int> signals = test_support::termination_signals();
   int died = 0, finished = 0;
   for (int i = 0; i < MOMENTS; ++i) {
-    const int signal = SIGNALS[i % 3];
+    const int signal = signals[static_cast<std::size_t>(i) % signals.size()];
     SCOPED_TRACE(testing::Message() << "moment " << i << ", signal " << signal);
     reset();
-    test_support::ChildProcess run(LZHPACK_PATH, args, dir.path().string());
+    test_support::ChildProcess run(LZHPACK_PATH, args, dir.path());
     std::this_thread::sleep_for(span * i / MOMENTS);
     run.send_signal(signal);
     const RunResult result = run.wait();
@@ -472,6 +457,7 @@ void signal_at_many_moments(const std::vector<std::string>& args, const TempDir&
 
 // D expands several megabytes into a mail import file that ends in "/EX" and an end mark.
 TEST(Signals, DLeavesTheOutputAsItWasOrWithTheWholeText) {
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "Windows has no such signals to send";
   TempDir dir;
   const std::string text = message_text(300000);
   write_file(dir / "packed", compressed(text, true));
@@ -491,6 +477,7 @@ TEST(Signals, DLeavesTheOutputAsItWasOrWithTheWholeText) {
 // signal leaves no output, an empty one or (signalled after its last check) the whole
 // compressed file.
 TEST(Signals, ELeavesItsOutputEmpty) {
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "Windows has no such signals to send";
   TempDir dir;
   const std::string text = message_text(100000);
   write_file(dir / "in", "header\r\n" + text);
@@ -499,7 +486,7 @@ TEST(Signals, ELeavesItsOutputEmpty) {
     SCOPED_TRACE(threads);
     ScopedEnv setting("LZHPACK_THREADS", threads);
     signal_at_many_moments(
-        {"E", "in", "packed", "1"}, dir, [&] { std::filesystem::remove(dir / "packed"); },
+        {"E", "in", "packed", "1"}, dir, [&] { test_support::remove_path(dir / "packed"); },
         [&](const RunResult& result, int) {
           const std::optional<std::string> after = read_file(dir / "packed");
           if (result.signal != 0)
@@ -509,11 +496,5 @@ TEST(Signals, ELeavesItsOutputEmpty) {
         });
   }
 }
-
-#else
-
-TEST(Signals, NeedPosixSignals) { GTEST_SKIP() << "Windows has no such signals to send"; }
-
-#endif
 
 }  // namespace

@@ -2,7 +2,6 @@
 // process where a child process cannot provoke the case (no codec storage).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,15 +60,13 @@ TEST(FileSource, SkipFailsWhenTheInputHasFewerLineEnds) {
 // The length of a text past 4 GiB (a sparse file) is told exactly, and reading goes on
 // where it was, on a 32-bit host too (the seek to the end and back is 64-bit).
 TEST(FileSource, LengthPastFourGiBAndReadingGoesOn) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs a sparse file";
-#endif
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs a sparse file";
   TempDir dir;
   write_file(dir / "huge", "line\nrest");
   const std::uint64_t size = (std::uint64_t{5} << 30) + 3;
-  std::error_code ec;
-  std::filesystem::resize_file(dir / "huge", size, ec);
-  if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
+  std::string why_not;
+  if (!test_support::resize_file(dir / "huge", size, &why_not))
+    GTEST_SKIP() << "cannot make a sparse file here: " << why_not;
   FileSource source(platform::open_file(DosPath(dir / "huge"), "r"));
   ASSERT_TRUE(source.is_open());
   EXPECT_EQ(source.skip_lines(1), 5u);

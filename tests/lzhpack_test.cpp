@@ -2,14 +2,9 @@
 // statuses, which files exist after each failure, and the exact compressed bytes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include "lzh/lzh.h"
 #include "tests/lzhpack_fixture.h"
@@ -57,7 +52,7 @@ TEST_P(Arguments, ExitStatusAndOutput) {
   write_file(dir / "in", "one\r\ntwo\r\nabc");
   write_file(dir / "lines", std::string(70000, '\n'));
   write_file(dir / "packed", compressed("abc", false));
-  std::filesystem::create_directory(dir / "adir");
+  test_support::make_directories(dir / "adir");
   EXPECT_EQ(lzhpack(GetParam().args, dir / ""), GetParam().exit_status);
   switch (GetParam().output) {
     case Output::absent: EXPECT_FALSE(exists(dir / "out")); break;
@@ -150,7 +145,7 @@ TEST(Lzhpack, CrcFlagForms) {
   // Decoding: four arguments, the fourth beginning with "1".
   write_file(dir / "guarded", compressed(text, true));
   for (const char* flag : {"1", "1crc"}) {
-    std::filesystem::remove(dir / "out");
+    test_support::remove_path(dir / "out");
     EXPECT_EQ(lzhpack({"d", "guarded", "out", flag}, dir / ""), 0);
     EXPECT_EQ(read_file(dir / "out"), text);
   }
@@ -173,13 +168,11 @@ TEST(Lzhpack, ThreadSetting) {
                         {"x", 1},     {"", 1},  {"-2", 1}, {" 2", 1}, {"2x", 1}};
   std::string expanded;
   for (const Case& c : cases) {
-#ifdef _WIN32
     // Windows keeps no empty value: setting one removes the variable.
-    if (c.value != nullptr && *c.value == '\0') continue;
-#endif
+    if (test_support::HOST_IS_WINDOWS && c.value != nullptr && *c.value == '\0') continue;
     const std::string name = c.value ? std::string("\"") + c.value + "\"" : "unset";
     ScopedEnv env("LZHPACK_THREADS", c.value);
-    std::filesystem::remove(dir / "out");
+    test_support::remove_path(dir / "out");
     EXPECT_EQ(lzhpack({"E", "in", "out", "1", "1"}, dir / ""), c.exit_status) << name;
     if (c.exit_status == 0) {
       EXPECT_EQ(read_file(dir / "out"), compressed(text, true)) << name;
@@ -206,7 +199,7 @@ TEST(Lzhpack, RoundTripsAfterSkippedLines) {
       std::vector<std::string> encode = {"E", "in", "packed", "2"}, decode = {"D", "packed", "out"};
       encode.insert(encode.end(), flag.begin(), flag.end());
       decode.insert(decode.end(), flag.begin(), flag.end());
-      std::filesystem::remove(dir / "out");
+      test_support::remove_path(dir / "out");
       ASSERT_EQ(lzhpack(encode, dir / ""), 0);
       EXPECT_EQ(read_file(dir / "packed"), compressed(text, crc));
       ASSERT_EQ(lzhpack(decode, dir / ""), 0);
@@ -229,8 +222,8 @@ TEST(Lzhpack, EncoderFromTheEnvironment) {
   };
   for (const Case& c : cases) {
     const std::string name = c.value != nullptr ? std::string("\"") + c.value + "\"" : "unset";
-    std::filesystem::remove(dir / "packed");
-    std::filesystem::remove(dir / "out");
+    test_support::remove_path(dir / "packed");
+    test_support::remove_path(dir / "out");
     ScopedEnv variable("LZHPACK_ENCODER", c.value);
     EXPECT_EQ(lzhpack({"E", "in", "packed", "1", "1"}, dir / ""), c.exit_status) << name;
     if (!c.encoder) {
@@ -243,7 +236,7 @@ TEST(Lzhpack, EncoderFromTheEnvironment) {
   }
   // Decoding (here the small encoder's file) does not look at the variable.
   ScopedEnv wrong("LZHPACK_ENCODER", "fast");
-  std::filesystem::remove(dir / "out");
+  test_support::remove_path(dir / "out");
   EXPECT_EQ(lzhpack({"D", "packed", "out", "1"}, dir / ""), 0);
   EXPECT_EQ(read_file(dir / "out"), text);
 }
@@ -261,7 +254,7 @@ TEST(Lzhpack, SmallEncoderFiles) {
     ASSERT_TRUE(packed);
     EXPECT_EQ(*packed, compressed(text, false, lzh::Encoder::small));
     EXPECT_LE(packed->size(), compressed(text, false).size());
-    std::filesystem::remove(dir / "out");
+    test_support::remove_path(dir / "out");
     ASSERT_EQ(lzhpack({"D", "packed", "out"}, dir / ""), 0);
     EXPECT_EQ(read_file(dir / "out"), text);
   }
@@ -331,7 +324,7 @@ TEST(Lzhpack, ManPageExampleIntoAFileEndingInAnEndMark) {
 
 TEST(Lzhpack, NamesResolveIgnoringLetterCaseAndBackslashes) {
   TempDir dir;
-  std::filesystem::create_directory(dir / "spool");
+  test_support::make_directories(dir / "spool");
   write_file(dir / "spool/msg.txt", "line\nabc");
   write_file(dir / "spool/out.txt", "old ");
   ASSERT_EQ(lzhpack({"E", "SPOOL\\MSG.TXT", "spool\\Packed", "1"}, dir / ""), 0);
@@ -342,37 +335,31 @@ TEST(Lzhpack, NamesResolveIgnoringLetterCaseAndBackslashes) {
 
 // A created output lets nobody read more than its input did; the umask still applies.
 TEST(Lzhpack, CreatedOutputsTakeTheirInputsPermissions) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows files keep no permission bits";
-#else
-  using std::filesystem::perms;
-  const mode_t old_umask = umask(022);
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "Windows files keep no permission bits";
+  const test_support::ScopedUmask usual_umask(022);
   TempDir dir;
   write_file(dir / "text", "line\n" + message_text(20));
-  struct Case { perms input, created; };
-  const Case cases[] = {{perms(0600), perms(0600)}, {perms(0640), perms(0640)},
-                        {perms(0666), perms(0644)}, {perms(0400), perms(0400)}};
+  struct Case { unsigned input, created; };
+  const Case cases[] = {{0600, 0600}, {0640, 0640}, {0666, 0644}, {0400, 0400}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.input));
-    std::filesystem::remove(dir / "packed");
-    std::filesystem::remove(dir / "out");
-    std::filesystem::permissions(dir / "text", c.input);
+    test_support::remove_path(dir / "packed");
+    test_support::remove_path(dir / "out");
+    test_support::set_permissions(dir / "text", c.input);
     ASSERT_EQ(lzhpack({"E", "text", "packed", "1"}, dir / ""), 0);
-    EXPECT_EQ(std::filesystem::status(dir / "packed").permissions(), c.created);
-    std::filesystem::permissions(dir / "packed", c.input);
+    EXPECT_EQ(test_support::permissions(dir / "packed"), c.created);
+    test_support::set_permissions(dir / "packed", c.input);
     ASSERT_EQ(lzhpack({"D", "packed", "out"}, dir / ""), 0);
-    EXPECT_EQ(std::filesystem::status(dir / "out").permissions(), c.created);
+    EXPECT_EQ(test_support::permissions(dir / "out"), c.created);
   }
   // Outputs that exist keep the bits they have.
-  std::filesystem::permissions(dir / "text", perms(0600));
-  std::filesystem::permissions(dir / "packed", perms(0600));
-  std::filesystem::permissions(dir / "out", perms(0644));
+  test_support::set_permissions(dir / "text", 0600);
+  test_support::set_permissions(dir / "packed", 0600);
+  test_support::set_permissions(dir / "out", 0644);
   ASSERT_EQ(lzhpack({"E", "text", "packed", "1"}, dir / ""), 0);
   ASSERT_EQ(lzhpack({"D", "packed", "out"}, dir / ""), 0);
-  EXPECT_EQ(std::filesystem::status(dir / "packed").permissions(), perms(0600));
-  EXPECT_EQ(std::filesystem::status(dir / "out").permissions(), perms(0644));
-  umask(old_umask);
-#endif
+  EXPECT_EQ(test_support::permissions(dir / "packed"), 0600u);
+  EXPECT_EQ(test_support::permissions(dir / "out"), 0644u);
 }
 
 TEST(Lzhpack, AnOutputThatIsTheInputIsRefusedAndLeftWhole) {
@@ -456,14 +443,12 @@ TEST(Lzhpack, AByteAfterTheCodeIsNotDamage) {
 // A text of 2^32 bytes or more cannot be described by the length field. The input is a
 // sparse file, so this costs no disk and must not be read.
 TEST(Lzhpack, TextTooLongForTheLengthField) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs a sparse file";
-#endif
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs a sparse file";
   TempDir dir;
   write_file(dir / "huge", "line\n");
-  std::error_code ec;
-  std::filesystem::resize_file(dir / "huge", (std::uint64_t{1} << 32) + 5, ec);
-  if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
+  std::string why_not;
+  if (!test_support::resize_file(dir / "huge", (std::uint64_t{1} << 32) + 5, &why_not))
+    GTEST_SKIP() << "cannot make a sparse file here: " << why_not;
   EXPECT_EQ(lzhpack({"E", "huge", "out", "1"}, dir / ""), 1);   // exactly 2^32 bytes of text
   EXPECT_EQ(read_file(dir / "out"), "");
   EXPECT_EQ(lzhpack({"E", "huge", "out", "1", "1"}, dir / ""), 1);

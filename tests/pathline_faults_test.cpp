@@ -3,24 +3,18 @@
 // running out.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <csignal>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/testing/held_lock.h"
+#include "platform/testing/small_disk.h"
 #include "tests/pathline_fixture.h"
-#include "tests/support/held_lock.h"
-#include "tests/support/small_disk.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -81,7 +75,7 @@ TEST(Crash, KillAtAnyMomentLeavesTheWholeOriginalOrTheWholeRewrite) {
   for (int k = 0; k < POINTS; ++k) {
     TempDir dir;
     write_file(dir / "MSG.TXT", large.original);
-    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
+    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path());
     if (waits_then_acts(k, large.run_time)) run.kill();
     RunResult result = run.wait();
     EXPECT_EQ(result.output, "");
@@ -120,7 +114,7 @@ TEST_P(Signal, AtAnyMomentLeavesOneWholeTextAndNothingElse) {
   for (int k = 0; k < POINTS; ++k) {
     TempDir dir;
     write_file(dir / "MSG.TXT", large.original);
-    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
+    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path());
     if (waits_then_acts(k, large.run_time) && !run.send_signal(signal) && k == 0)
       GTEST_SKIP() << "no signals to send here (Windows)";
     RunResult result = run.wait();
@@ -138,11 +132,7 @@ TEST_P(Signal, AtAnyMomentLeavesOneWholeTextAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Termination, Signal,
-#ifdef _WIN32
-                         ::testing::Values(SIGTERM),
-#else
-                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-#endif
+                         ::testing::ValuesIn(test_support::termination_signals()),
                          [](const auto& info) { return "signal_" + std::to_string(info.param); });
 
 // ---- Another run that holds the message's lock -------------------------------------------
@@ -156,7 +146,7 @@ TEST(Lock, RunThatHoldsTheLockIsWaitedFor) {
     TempDir dir;
     write_file(dir / "MSG.TXT", MESSAGE);
     test_support::HeldLock lock(dir / "MSG.TXT");
-    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string());
+    test_support::ChildProcess run(PATHLINE_PATH, {"MSG.TXT"}, dir.path());
     // Far longer than a run over this message takes when nothing holds its lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"}) << "pathline did not wait";
@@ -183,13 +173,11 @@ TEST(Lock, RunThatHoldsTheLockIsWaitedFor) {
 
 // ---- A full disk -------------------------------------------------------------------------
 
-#ifndef _WIN32
 std::string message_of_about(std::size_t size) {
   std::string body;
   while (body.size() < size) body += "A line of a long bulletin, forwarded from BBS to BBS.\n";
   return crlf(S_LINE_IN + "Hello\n" + routing_lines(30) + body + "/EX\n");
 }
-#endif
 
 struct DiskCase {
   const char* name;
@@ -203,9 +191,7 @@ class FullDisk : public ::testing::TestWithParam<DiskCase> {};
 // On a disk of 1 MiB: a rewrite that does not fit, or a disk that is full from the start,
 // ends with 255, the message as it was and nothing left beside it; one that fits is made.
 TEST_P(FullDisk, LeavesTheMessageAsItWas) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs a private mount namespace with a tmpfs";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs a private mount namespace with a tmpfs";
   const DiskCase& c = GetParam();
   const std::string original = message_of_about(c.message_size);
   std::string rewritten;
@@ -220,14 +206,13 @@ TEST_P(FullDisk, LeavesTheMessageAsItWas) {
   if (!disk) GTEST_SKIP() << why_not;
   write_file(*disk / "MSG.TXT", original);
   if (c.full_before) disk->fill("FILLER");
-  RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, disk->path().string());
+  RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, disk->path());
   EXPECT_EQ(result.exit_status, c.status);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.output, "");
   const Names left = c.full_before ? Names{"FILLER", "MSG.TXT"} : Names{"MSG.TXT"};
   EXPECT_EQ(list_dir(disk->path()), left);
   EXPECT_EQ(read_file(*disk / "MSG.TXT"), c.status == 0 ? rewritten : original);
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,10 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Faults, BackupThatCannotBeReadTakesItsNameBack) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "MSG.TXT");
+  test_support::make_directories(dir / "MSG.TXT");
   EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 255);
   EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "MSG.TXT"));
+  EXPECT_TRUE(test_support::is_directory(dir / "MSG.TXT"));
 }
 
 TEST(Faults, FailedWriteRestoresTheMessage) {
@@ -273,7 +258,7 @@ TEST(Faults, FailedOpenRestoresTheMessage) {
     TempDir dir;
     write_file(dir / "MSG.TXT", MESSAGE);
     test_support::RunResult result = test_support::run_program(
-        PATHLINE_PATH, {"MSG.TXT"}, dir.path().string(), {Limit{Limit::open_files, limit}});
+        PATHLINE_PATH, {"MSG.TXT"}, dir.path(), {Limit{Limit::open_files, limit}});
     ASSERT_TRUE(result.exit_status == 0 || result.exit_status == 255 ||
                 result.exit_status == NOT_STARTED)
         << limit << ": " << result.exit_status;
@@ -299,47 +284,41 @@ TEST(Faults, FailedOpenRestoresTheMessage) {
 // kernel's protected hard links refuse a run of another user a link to root's file), it
 // is a copy, and the rewrite goes on.
 TEST(Backup, CopyWhereLinksAreRefused) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX users and protected hard links";
-#else
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run pathline as another user";
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs POSIX users and protected hard links";
+  if (!test_support::is_root()) GTEST_SKIP() << "needs root, to run pathline as another user";
   if (auto why = test_support::limit_unusable(Limit::processes)) GTEST_SKIP() << *why;
   if (read_file("/proc/sys/fs/protected_hardlinks").value_or("") != "1\n")
     GTEST_SKIP() << "needs protected hard links (fs.protected_hardlinks = 1)";
   TempDir dir;
   write_file(dir / "MSG.TXT", MESSAGE);
-  ASSERT_EQ(chmod((dir / "MSG.TXT").c_str(), 0644), 0);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  test_support::set_permissions(dir / "MSG.TXT", 0644);
+  test_support::set_permissions(dir.path(), 0777);
   // A process limit makes the child take a user id of its own.
   EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}, {{Limit::processes, 64}}), 0);
   EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
   EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
-#endif
 }
 
 // ---- The file's identity ---------------------------------------------------------------
 
 TEST(Identity, PermissionsAndOwnerAreKept) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows files carry no POSIX permission bits";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "Windows files carry no POSIX permission bits";
   TempDir dir;
   write_file(dir / "MSG.TXT", MESSAGE);
-  ASSERT_EQ(chmod((dir / "MSG.TXT").c_str(), 0600), 0);
-  const bool may_give_away = geteuid() == 0;
+  test_support::set_permissions(dir / "MSG.TXT", 0600);
+  const bool may_give_away = test_support::is_root();
   if (may_give_away) {
-    ASSERT_EQ(chown((dir / "MSG.TXT").c_str(), 4321, 4322), 0);
+    ASSERT_TRUE(test_support::change_owner(dir / "MSG.TXT", {4321, 4322}));
   }
   EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 0);
   EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
-  struct stat st;
-  ASSERT_EQ(stat((dir / "MSG.TXT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(test_support::permissions(dir / "MSG.TXT"), 0600u);
   if (may_give_away) {
-    EXPECT_EQ(st.st_uid, 4321u);
-    EXPECT_EQ(st.st_gid, 4322u);
+    const std::optional<test_support::Owner> owner = test_support::owner_of(dir / "MSG.TXT");
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->user, 4321u);
+    EXPECT_EQ(owner->group, 4322u);
   }
-#endif
 }
 
 // The backup protocol gives the message a new file: a second hard link keeps the
@@ -347,9 +326,9 @@ TEST(Identity, PermissionsAndOwnerAreKept) {
 TEST(Identity, SecondHardLinkKeepsTheOriginal) {
   TempDir dir;
   write_file(dir / "MSG.TXT", MESSAGE);
-  std::error_code ec;
-  std::filesystem::create_hard_link(dir / "MSG.TXT", dir / "COPY.TXT", ec);
-  if (ec) GTEST_SKIP() << "no hard links here: " << ec.message();
+  std::string why_not;
+  if (!test_support::make_hard_link(dir / "MSG.TXT", dir / "COPY.TXT", &why_not))
+    GTEST_SKIP() << "no hard links here: " << why_not;
   EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 0);
   EXPECT_EQ(read_file(dir / "MSG.TXT"), REWRITTEN);
   EXPECT_EQ(read_file(dir / "COPY.TXT"), MESSAGE);
@@ -371,36 +350,31 @@ TEST(Identity, StaleTemporaryFileIsLeftAlone) {
 // The file the link names is rewritten, through a backup in its own directory; the link
 // stays. A failed write puts that file back.
 TEST(Links, TheLinkedFileIsRewrittenAndTheLinkStays) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX symbolic links and a file-size limit";
-#else
+  if (test_support::HOST_IS_WINDOWS)
+    GTEST_SKIP() << "needs POSIX symbolic links and a file-size limit";
   for (bool fails : {false, true}) {
     TempDir dir;
-    std::filesystem::create_directory(dir / "store");
+    test_support::make_directories(dir / "store");
     write_file(dir / "store/REAL.MSG", MESSAGE);
-    std::filesystem::create_symlink("store/REAL.MSG", dir / "MSG.TXT");
+    ASSERT_TRUE(test_support::make_symlink("store/REAL.MSG", dir / "MSG.TXT"));
     std::vector<Limit> limits;
     if (fails) limits.push_back({Limit::file_size, 10});
     EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}, limits), fails ? 255 : 0);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "MSG.TXT"));
-    EXPECT_EQ(std::filesystem::read_symlink(dir / "MSG.TXT"), "store/REAL.MSG");
+    EXPECT_TRUE(test_support::is_symlink(dir / "MSG.TXT"));
+    EXPECT_EQ(test_support::read_symlink(dir / "MSG.TXT"), "store/REAL.MSG");
     EXPECT_EQ(read_file(dir / "store/REAL.MSG"), fails ? MESSAGE : REWRITTEN) << fails;
     EXPECT_EQ(list_dir(dir / "store"), Names{"REAL.MSG"});
     EXPECT_EQ(list_dir(dir.path()), (Names{"MSG.TXT", "store"}));
   }
-#endif
 }
 
 TEST(Links, DanglingLinkIsNoMessage) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX symbolic links";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs POSIX symbolic links";
   TempDir dir;
-  std::filesystem::create_symlink("nowhere.msg", dir / "MSG.TXT");
+  ASSERT_TRUE(test_support::make_symlink("nowhere.msg", dir / "MSG.TXT"));
   EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 255);
   EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"});
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "MSG.TXT"));
-#endif
+  EXPECT_TRUE(test_support::is_symlink(dir / "MSG.TXT"));
 }
 
 // ---- FIFOs ---------------------------------------------------------------------------
@@ -413,7 +387,7 @@ TEST(Fifo, MessageThatIsAFifoIsNeverWaitedOn) {
     if (peer) holder = std::make_unique<test_support::FifoPeer>(dir / "MSG.TXT");
     EXPECT_EQ(run_pathline(dir, {"MSG.TXT"}), 255) << peer;
     EXPECT_EQ(list_dir(dir.path()), Names{"MSG.TXT"}) << peer;
-    EXPECT_EQ(std::filesystem::status(dir / "MSG.TXT").type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(test_support::is_fifo(dir / "MSG.TXT"));
   }
 }
 
@@ -429,7 +403,7 @@ TEST(Memory, AllocationThatFailsEndsQuietlyWith255) {
   for (unsigned long kib = 1024; kib < 64 * 1024 && !rewritten; kib += 8) {
     TempDir dir;
     write_file(dir / "MSG.TXT", MESSAGE);
-    RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, dir.path().string(),
+    RunResult result = test_support::run_program(PATHLINE_PATH, {"MSG.TXT"}, dir.path(),
                                                  {{Limit::address_space, kib * 1024}});
     if (result.exit_status == NOT_STARTED) continue;
     ASSERT_EQ(result.signal, 0) << kib << " KiB";

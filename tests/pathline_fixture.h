@@ -27,7 +27,7 @@ inline const std::string S_LINE_OUT = "SP F6ABC @ F6XYZ.FRA.EU < F1DEF $ 23456_F
 inline int run_pathline(const TempDir& dir, const std::vector<std::string>& args,
                         const std::vector<Limit>& limits = {}) {
   test_support::RunResult result =
-      test_support::run_program(PATHLINE_PATH, args, dir.path().string(), limits);
+      test_support::run_program(PATHLINE_PATH, args, dir.path(), limits);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.signal, 0);
   EXPECT_FALSE(result.timed_out) << "pathline did not end";

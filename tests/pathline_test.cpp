@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -220,11 +219,11 @@ class NameOnDisk : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NameOnDisk, RewrittenUnderTheNameOnDisk) {
   TempDir dir;
-  std::filesystem::path file = dir.path() / GetParam().on_disk;
-  std::filesystem::create_directories(file.parent_path());
+  const std::string file = dir / GetParam().on_disk;
+  test_support::make_directories(test_support::parent_of(file));
   write_file(file, MESSAGE);
   EXPECT_EQ(run_pathline(dir, {GetParam().argument}), 0);
-  EXPECT_EQ(list_dir(file.parent_path()), Names{file.filename().string()});
+  EXPECT_EQ(list_dir(test_support::parent_of(file)), Names{test_support::file_name_of(file)});
   EXPECT_EQ(read_file(file), REWRITTEN);
 }
 
@@ -239,9 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Names, SiblingInAnotherLetterCaseIsNeverTouched) {
-#ifdef _WIN32
-  GTEST_SKIP() << "two names differing only in letter case need a case-sensitive file system";
-#endif
+  if (test_support::HOST_IS_WINDOWS)
+    GTEST_SKIP() << "two names differing only in letter case need a case-sensitive file system";
   TempDir dir;
   write_file(dir / "MSG", MESSAGE);
   write_file(dir / "Msg", "sibling\r\n");

@@ -2,13 +2,7 @@
 // words anywhere else, where they are ordinary arguments and the programs stay silent.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -86,50 +80,27 @@ INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion,
                                          Program{"lzhpack", LZHPACK_PATH, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef _WIN32
-
-// Runs `program` with `args` and its standard output on `out` (which the call closes);
-// the wait status.
-int run_with_output_on(int out, const char* program, const std::vector<std::string>& args) {
-  std::vector<std::string> command = test_support::program_command(program, args);
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out, STDOUT_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
-
 // Output for a person that cannot be written (a pipe whose reader has gone, a full device)
 // ends the run with the program's failure status; SIGPIPE never kills it.
 TEST_P(HelpAndVersion, OutputThatCannotBeWrittenIsAFailure) {
+  using test_support::DeadOutput;
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs POSIX pipes and /dev/full";
   const Program& program = GetParam();
   const int failure = program.failure_status;
   std::vector<std::vector<std::string>> runs = {{"--help"}, {"--version"}};
   if (std::string(program.name) == "tamberix") runs.push_back({"--check", "/nonexistent/"});
   for (const auto& args : runs) {
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    close(pipe_ends[0]);   // nobody will ever read
-    int status = run_with_output_on(pipe_ends[1], program.path, args);
-    EXPECT_TRUE(WIFEXITED(status)) << args[0] << ": ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), failure) << args[0];
+    std::optional<test_support::RunResult> result =
+        test_support::run_with_dead_output(DeadOutput::closed_pipe, program.path, args);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->signal, 0) << args[0] << ": ended by signal " << result->signal;
+    EXPECT_EQ(result->exit_status, failure) << args[0];
 
-    int full = open("/dev/full", O_WRONLY);
-    if (full < 0) continue;
-    status = run_with_output_on(full, program.path, args);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == failure) << args[0] << " > /dev/full";
+    result = test_support::run_with_dead_output(DeadOutput::full_device, program.path, args);
+    if (!result) continue;
+    EXPECT_EQ(result->exit_status, failure) << args[0] << " > /dev/full";
   }
 }
-
-#endif
 
 const std::string REQUEST = "SP F6ZZZ @F6ZZZ.FRA.EU <F1ABC $1_F1ABC\n/INFO 1\n"
                             "R:261222/0100Z @:F6AAA.FRA.EU\nThanks\n/EX\n";
@@ -151,7 +122,7 @@ void PrintTo(const VerboseCase& c, std::ostream* os) { *os << c.name; }
 std::vector<std::string> contents_of(const TempDir& dir) {
   std::vector<std::string> all;
   for (const std::string& name : test_support::list_dir(dir.path()))
-    all.push_back(name + "=" + (std::filesystem::is_regular_file(dir.path() / name)
+    all.push_back(name + "=" + (test_support::is_regular_file(dir / name)
                                     ? read_file(dir / name).value_or("")
                                     : "(not a file)"));
   return all;
@@ -168,19 +139,19 @@ TEST_P(Verbose, SaysWhyARunFailedAndChangesNothingElse) {
   for (const TempDir* dir : {&quiet_dir, &verbose_dir})
     for (std::size_t i = 0; i + 1 < c.files.size(); i += 2) {
       if (c.files[i + 1] == "<dir>")
-        std::filesystem::create_directory(dir->path() / c.files[i]);
+        test_support::make_directories(*dir / c.files[i]);
       else
         test_support::write_file(*dir / c.files[i], c.files[i + 1]);
     }
   std::vector<std::string> verbose_args = {"-v"};
   verbose_args.insert(verbose_args.end(), c.args.begin(), c.args.end());
-  test_support::RunResult quiet = run_program(c.program, c.args, quiet_dir.path().string());
-  test_support::RunResult verbose = run_program(c.program, verbose_args, verbose_dir.path().string());
+  test_support::RunResult quiet = run_program(c.program, c.args, quiet_dir.path());
+  test_support::RunResult verbose = run_program(c.program, verbose_args, verbose_dir.path());
   std::erase(verbose.output, '\r');
   EXPECT_EQ(quiet.output, "");
   EXPECT_EQ(quiet.exit_status, c.status);
   EXPECT_EQ(verbose.exit_status, c.status);
-  const std::string program_name = std::filesystem::path(c.program).stem().string();
+  const std::string program_name = test_support::stem_of(c.program);
   EXPECT_EQ(verbose.output, *c.reason ? program_name + ": " + c.reason + "\n" : "");
   EXPECT_EQ(contents_of(verbose_dir), contents_of(quiet_dir));
 }
@@ -225,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Runs a program in `dir` the way the BBS does: it must print nothing.
 int silent_run(const char* program, const std::vector<std::string>& args, const TempDir& dir) {
-  test_support::RunResult result = run_program(program, args, dir.path().string());
+  test_support::RunResult result = run_program(program, args, dir.path());
   EXPECT_EQ(result.output, "") << program;
   return result.exit_status;
 }
@@ -241,7 +212,7 @@ TEST(HelpAndVersionElsewhere, TamberixTakesThemAsAMessageFile) {
   // "--check" with no or three further arguments: its usage line, and the check failed.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--check"}, {"--check", dir / "", "F6ZZZ", "x"}}) {
-    test_support::RunResult result = run_program(TAMBERIX_PATH, args, dir.path().string());
+    test_support::RunResult result = run_program(TAMBERIX_PATH, args, dir.path());
     std::erase(result.output, '\r');
     EXPECT_EQ(result.output, "Usage: tamberix --check HOST_DIR [CALLSIGN]\n");
     EXPECT_EQ(result.exit_status, 255);

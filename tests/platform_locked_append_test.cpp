@@ -3,13 +3,12 @@
 // played at the moment they happen.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/locked_append.h"
-#include "tests/support/held_lock.h"
+#include "platform/testing/held_lock.h"
 #include "tests/support/host_faults.h"
 #include "tests/support/test_support.h"
 
@@ -55,7 +54,7 @@ TEST_P(Appended, BeginsALineCoversTheEndMarkAndIsTakenBackWhole) {
   EXPECT_EQ(read_file(path), c.after);
 
   if (c.before) write_file(path, *c.before);
-  else std::filesystem::remove(path);
+  else test_support::remove_path(path);
   platform::LockedAppend out;
   ASSERT_TRUE(out.open(DosPath(path)));
   EXPECT_EQ(out.created(), !c.before);
@@ -186,30 +185,26 @@ TEST(LockRace, TextAppendedBetweenTheCreateAndTheLockIsKeptByTheTakeBack) {
   }
 }
 
-#ifndef _WIN32
 HeldLock* held = nullptr;
 
 // While this run waits for the lock, the name is given to a new file and the lock let go.
 bool renamed_while_waiting(int fd) {
   if (held != nullptr) {
     write_file(race_path + ".new", race_text);
-    std::filesystem::rename(race_path + ".new", race_path);
+    test_support::rename_path(race_path + ".new", race_path);
     held->release();
     held = nullptr;
   }
   return host->lock_exclusive(fd);
 }
-#endif
 
 TEST(LockRace, NameGivenToAnotherFileDuringTheWaitGetsTheReply) {
-#ifdef _WIN32
-  GTEST_SKIP() << "a file open here cannot be renamed over";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "a file open here cannot be renamed over";
   TempDir dir;
   race_path = dir / "MAIL.IN";
   race_text = "new\r\n";
   write_file(race_path, "old\r\n");
-  std::filesystem::create_hard_link(race_path, dir / "old");
+  ASSERT_TRUE(test_support::make_hard_link(race_path, dir / "old"));
   HeldLock lock(race_path);
   held = &lock;
   HostFaults faults;
@@ -219,7 +214,6 @@ TEST(LockRace, NameGivenToAnotherFileDuringTheWaitGetsTheReply) {
   EXPECT_EQ(held, nullptr) << "the run never waited";
   EXPECT_EQ(read_file(race_path), "new\r\nAB");
   EXPECT_EQ(read_file(dir / "old"), "old\r\n");
-#endif
 }
 
 }  // namespace

@@ -9,12 +9,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "platform/dos_file.h"
 #include "platform/message_replace.h"
 #include "tests/support/test_support.h"
@@ -26,11 +20,8 @@ using test_support::write_file;
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::uint64_t READS_OF_A_SEARCH = 0;   // the system finds the name itself
-#else
-constexpr std::uint64_t READS_OF_A_SEARCH = 1;
-#endif
+// On Windows the system finds the name itself.
+constexpr std::uint64_t READS_OF_A_SEARCH = test_support::HOST_IS_WINDOWS ? 0 : 1;
 
 char flip(char c) {
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
@@ -88,11 +79,9 @@ class Lookup : public testing::Test {
         case 2: spellings = {name, small}; break;
         case 3: spellings = {small, name.substr(0, 1) + small.substr(1), name}; break;
       }
-#ifdef _WIN32
-      spellings.resize(1);   // one spelling per name on Windows
-#endif
+      if (test_support::HOST_IS_WINDOWS) spellings.resize(1);   // one spelling per name there
       for (const std::string& s : spellings) {
-        write_file(dir.path() / s, "");
+        write_file(dir / s, "");
         on_disk.insert(s);
       }
     }
@@ -122,17 +111,13 @@ class Lookup : public testing::Test {
 
 TEST_F(Lookup, ThousandsOfNamesAreFoundAsWrittenOrInTheFirstSpellingReadingTheDirectoryOnce) {
   const std::uint64_t reads = platform::directory_reads();
-#ifndef _WIN32
   // A few names with few letters are tried in each of their spellings in a large
-  // directory (8 each here), at less cost than reading it.
-  struct stat st;
-  ASSERT_EQ(stat(dir.path().c_str(), &st), 0);
-  if (st.st_size >= 64 * 1024) {
+  // directory (8 each here), at less cost than reading it (POSIX: Windows tells no size).
+  if (test_support::directory_size(dir.path()).value_or(0) >= 64 * 1024) {
     for (int i : {1, 3, 5, 7})
       for (const std::string& name : {message_name(i), alternating(message_name(i))}) expect_found(name);
     EXPECT_EQ(platform::directory_reads(), reads);
   }
-#endif
   for (int i = 0; i < 3000; i += 7)
     for (const std::string& name : queries(i)) expect_found(name);
   EXPECT_EQ(platform::directory_reads(), reads + READS_OF_A_SEARCH);
@@ -156,52 +141,32 @@ TEST_F(Lookup, WhatTheRunChangesIsSeenWithoutReadingAgain) {
     ASSERT_TRUE(platform::remove_host_file(*look_up(upper(renamed))));
     EXPECT_EQ(look_up(upper(renamed)), in_dir(upper(renamed)));
   }
-#ifndef _WIN32
-  // A new twin that sorts first takes over the name; removed, the old one is back.
+  // A new twin that sorts first takes over the name; removed, the old one is back (POSIX:
+  // Windows holds no twins).
   for (const auto& [asked, on_disk, twin] : {
            std::array<std::string, 3>{"MESSAGE-TEXT-0000.MSG", "Message-Text-0000.MSG", "MESSAGE-TEXT-0000.MSg"},
            std::array<std::string, 3>{"M0001.MSG", "m0001.msg", "M0001.MsG"}}) {
+    if (test_support::HOST_IS_WINDOWS) break;
     EXPECT_EQ(look_up(asked), in_dir(on_disk));
     ASSERT_TRUE(platform::create_new_file(in_dir(twin)).close());
     EXPECT_EQ(look_up(asked), in_dir(twin));
     ASSERT_TRUE(platform::remove_host_file(in_dir(twin)));
     EXPECT_EQ(look_up(asked), in_dir(on_disk));
   }
-#endif
   EXPECT_EQ(platform::directory_reads(), reads);
 }
-
-#ifndef _WIN32
-// Holds the process's descriptors to those open now: no directory can be opened.
-class NoDescriptorsLeft {
- public:
-  NoDescriptorsLeft() {
-    getrlimit(RLIMIT_NOFILE, &saved_);
-    const int lowest_free = dup(0);
-    close(lowest_free);
-    rlimit fewer = saved_;
-    fewer.rlim_cur = static_cast<rlim_t>(lowest_free);
-    setrlimit(RLIMIT_NOFILE, &fewer);
-  }
-  ~NoDescriptorsLeft() { setrlimit(RLIMIT_NOFILE, &saved_); }
-
- private:
-  rlimit saved_;
-};
-#endif
 
 // A directory that cannot be read is a failed lookup, never "no such name", and the
 // failure is not remembered: the next lookup reads it.
 TEST_F(Lookup, DirectoryThatCannotBeReadFailsTheLookupUntilItCanBe) {
-#ifdef _WIN32
-  GTEST_SKIP() << "no descriptor limit on Windows";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "no descriptor limit on Windows";
   const std::string in_other_case = dir / "MESSAGE-TEXT-0000.MSG", absent = dir / "MESSAGE-TEXT-9999.MSG";
   const std::string as_written = dir / "Message-Text-0000.MSG";
   std::optional<HostPath> other_case_found, absent_found, as_written_found;
   {
     // Nothing but the lookups here: the test's own checks may want a descriptor.
-    NoDescriptorsLeft limit;
+    test_support::NoDescriptorsLeft limit;
+    ASSERT_TRUE(limit.set());
     other_case_found = platform::host_path(DosPath(in_other_case));
     absent_found = platform::host_path(DosPath(absent));
     as_written_found = platform::host_path(DosPath(as_written));
@@ -211,7 +176,6 @@ TEST_F(Lookup, DirectoryThatCannotBeReadFailsTheLookupUntilItCanBe) {
   EXPECT_EQ(as_written_found, HostPath(as_written));   // as written: nothing to read
   expect_found("MESSAGE-TEXT-0000.MSG");
   expect_found("MESSAGE-TEXT-9999.MSG");
-#endif
 }
 
 }  // namespace

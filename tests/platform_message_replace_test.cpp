@@ -2,15 +2,10 @@
 // host call of it failed in turn: the message and the names left in its directory.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "pathline/pathline.h"
 #include "platform/dos_file.h"
@@ -118,24 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"second_directory_flush", {{HostCall::flush_directory, 2}}, false, FAILED, true,
                  ALONE}));
 
-#ifndef _WIN32
 const platform::host::Calls* host = nullptr;
 
 // The new file is made, but every write to it fails as on a full disk.
 std::FILE* new_file_on_a_full_disk(const std::string& path) {
   std::FILE* file = host->create_new(path);
-  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  if (file != nullptr && full >= 0) dup2(full, fileno(file));
-  if (full >= 0) close(full);
+  if (file != nullptr) test_support::fill_up_writes_of(file);
   return file;
 }
-#endif
 
 TEST(FailedWrite, LeavesTheOldTextAndNothingBeside) {
-#ifdef _WIN32
-  GTEST_SKIP() << "no full device";
-#else
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "no full device";
+  if (!test_support::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   write_file(dir / NAME, MESSAGE);
   int status = 0;
@@ -148,28 +137,25 @@ TEST(FailedWrite, LeavesTheOldTextAndNothingBeside) {
   EXPECT_EQ(status, FAILED);
   EXPECT_EQ(read_file(dir / NAME), MESSAGE);
   EXPECT_EQ(list_dir(dir.path()), ALONE);
-#endif
 }
 
 // A message reached through a link whose target's spelling holds a backslash, which on
 // POSIX is part of a name: the backup and the new file go beside the target as it is
 // spelled, never split at the backslash.
 TEST(BackslashInAName, IsKeptThroughTheRewrite) {
-#ifdef _WIN32
-  GTEST_SKIP() << "a backslash separates directories here";
-#else
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "a backslash separates directories here";
   for (const auto& [directory, file] : {std::pair<std::string, std::string>{"", "odd\\name.msg"},
                                         std::pair<std::string, std::string>{"a\\b", NAME}}) {
     SCOPED_TRACE(directory + " " + file);
     TempDir dir;
-    const std::filesystem::path target_dir = dir.path() / directory;
-    std::filesystem::create_directories(target_dir);
-    write_file(target_dir / file, MESSAGE);
+    const std::string target_dir = dir / directory;
+    test_support::make_directories(target_dir);
+    write_file(test_support::join(target_dir, file), MESSAGE);
     const std::string target = directory.empty() ? file : directory + "/" + file;
-    std::filesystem::create_symlink(target, dir.path() / "MSG");
+    ASSERT_TRUE(test_support::make_symlink(target, dir / "MSG"));
     EXPECT_EQ(rewrite(dir / "MSG"), DONE);
-    EXPECT_EQ(read_file(target_dir / file), rewritten());
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "MSG"));
+    EXPECT_EQ(read_file(test_support::join(target_dir, file)), rewritten());
+    EXPECT_TRUE(test_support::is_symlink(dir / "MSG"));
     if (directory.empty()) {
       EXPECT_EQ(list_dir(dir.path()), (Names{"MSG", file}));
     } else {
@@ -177,7 +163,6 @@ TEST(BackslashInAName, IsKeptThroughTheRewrite) {
       EXPECT_EQ(list_dir(dir.path()), (Names{"MSG", directory}));
     }
   }
-#endif
 }
 
 }  // namespace

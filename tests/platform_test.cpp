@@ -101,15 +101,12 @@ TEST(TextWrite, WriteToUnopenedFileFails) {
 }
 
 TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
-#ifdef _WIN32
-  const std::string sep = "\\";
-#else
-  const std::string sep = "/";
-#endif
+  const std::string sep = test_support::HOST_IS_WINDOWS ? "\\" : "/";
   TempDir dir;
-  std::filesystem::create_directories(dir.path() / "bbs" / "info");
-  write_file(dir.path() / "bbs" / "info" / "info.007", "x");
-  std::string root = dir.path().string();
+  const std::string info = test_support::join(dir / "bbs", "info");
+  test_support::make_directories(info);
+  write_file(test_support::join(info, "info.007"), "x");
+  std::string root = dir.path();
   std::string on_disk = root + sep + "bbs" + sep + "info" + sep + "info.007";
   EXPECT_EQ(platform::host_path(DosPath(root + "\\BBS\\INFO\\INFO.007")), HostPath(on_disk));
   EXPECT_EQ(platform::host_path(DosPath(root + "/Bbs\\info/Info.007")), HostPath(on_disk));
@@ -119,9 +116,8 @@ TEST(Paths, BackslashesAndLetterCaseOfEveryComponent) {
 }
 
 TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows cannot hold two names that differ only in letter case";
-#endif
+  if (test_support::HOST_IS_WINDOWS)
+    GTEST_SKIP() << "Windows cannot hold two names that differ only in letter case";
   TempDir dir;
   write_file(dir / "mail.IN", "b");
   write_file(dir / "Mail.in", "a");
@@ -132,18 +128,18 @@ TEST(Paths, SeveralMatchesTakeTheFirstByByteOrder) {
 
 TEST(Paths, NewFileGetsTheNameAsWrittenInTheDirectoryOnDisk) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "spool");
+  test_support::make_directories(dir / "spool");
   platform::File f = platform::open_file(DosPath(dir / "SPOOL\\New.Msg"), "w");
   ASSERT_TRUE(f.is_open());
   EXPECT_TRUE(f.close());
-  EXPECT_EQ(test_support::list_dir(dir.path() / "spool"), std::vector<std::string>{"New.Msg"});
+  EXPECT_EQ(test_support::list_dir(dir / "spool"), std::vector<std::string>{"New.Msg"});
   // A missing directory is not created.
   EXPECT_FALSE(platform::open_file(DosPath(dir / "nodir/x"), "w").is_open());
 }
 
 TEST(Files, OpenRefusesDirectoriesAndMissingFiles) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "sub");
+  test_support::make_directories(dir / "sub");
   EXPECT_FALSE(platform::open_file(DosPath(dir / "SUB"), "r").is_open());
   EXPECT_FALSE(platform::open_file(DosPath(dir / "missing"), "r").is_open());
   EXPECT_EQ(platform::file_size(DosPath(dir / "sub")), std::nullopt);
@@ -167,15 +163,13 @@ TEST(Files, CutSyncAndRemove) {
 // A file of more than 2 GiB (sparse here) is measured, opened and cut back like any
 // other, on a 32-bit host too: the take-backs measure and cut the files they append to.
 TEST(Files, PastTwoGiBMeasuredOpenedAndCutBack) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs a sparse file";
-#endif
+  if (test_support::HOST_IS_WINDOWS) GTEST_SKIP() << "needs a sparse file";
   TempDir dir;
   write_file(dir / "big", "x");
   constexpr std::uint64_t three_gib = std::uint64_t{3} << 30;
-  std::error_code ec;
-  std::filesystem::resize_file(dir / "big", three_gib + 1, ec);
-  if (ec) GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
+  std::string why_not;
+  if (!test_support::resize_file(dir / "big", three_gib + 1, &why_not))
+    GTEST_SKIP() << "cannot make a sparse file here: " << why_not;
   EXPECT_EQ(platform::file_size(DosPath(dir / "big")), three_gib + 1);
   platform::File f = platform::open_file(DosPath(dir / "big"), "a");
   ASSERT_TRUE(f.is_open());

@@ -21,17 +21,17 @@ TEST(RunProgram, ArgumentsArriveByteForByteInTheWorkingDirectory) {
   TempDir dir;
   std::vector<std::string> args = {"0"};
   args.insert(args.end(), awkward_args.begin(), awkward_args.end());
-  auto result = run_program(SUPPORT_PROBE_PATH, args, dir.path().string());
+  auto result = run_program(SUPPORT_PROBE_PATH, args, dir.path());
   ASSERT_EQ(result.exit_status, 0) << result.output;
   std::string expected;
   for (const std::string& arg : awkward_args) expected += arg + '\0';
-  EXPECT_EQ(read_file(dir.path() / "probe.out"), expected + "stdin=0");
+  EXPECT_EQ(read_file(dir / "probe.out"), expected + "stdin=0");
 }
 
 TEST(RunProgram, ExitStatusesFromZeroTo255AndOutputIsCaptured) {
   TempDir dir;
   for (int status : {0, 1, 254, 255}) {
-    auto result = run_program(SUPPORT_PROBE_PATH, {std::to_string(status)}, dir.path().string());
+    auto result = run_program(SUPPORT_PROBE_PATH, {std::to_string(status)}, dir.path());
     EXPECT_EQ(result.exit_status, status);
     EXPECT_EQ(result.signal, 0);
     // Windows writes line ends to the console streams as CR LF.

@@ -1,7 +1,8 @@
 // held_lock.cpp - the lock held by the test: flock, with the waiters read from /proc/locks
 // (Linux); LockFileEx on Windows.
-#include "tests/support/held_lock.h"
+#include "platform/testing/held_lock.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -12,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace test_support {
+namespace platform::testing {
 
 namespace {
 constexpr std::size_t MOST_READ = 1 << 16;
@@ -22,15 +23,15 @@ constexpr std::size_t MOST_READ = 1 << 16;
 
 std::optional<std::string> HeldLock::unusable() { return "needs /proc/locks"; }
 
-HeldLock::HeldLock(const std::filesystem::path& path) {
-  handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+HeldLock::HeldLock(const std::string& path) {
+  handle_ = CreateFileW(std::filesystem::path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   OVERLAPPED from_start{};
   if (handle_ == INVALID_HANDLE_VALUE ||
       !LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start)) {
     release();
-    throw std::runtime_error("cannot lock " + path.string());
+    throw std::runtime_error("cannot lock " + path);
   }
 }
 
@@ -66,12 +67,12 @@ std::optional<std::string> HeldLock::unusable() {
 }
 
 // Not inherited by the programs the test starts, whose copy would hold the lock as well.
-HeldLock::HeldLock(const std::filesystem::path& path) {
+HeldLock::HeldLock(const std::string& path) {
   fd_ = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0 || flock(fd_, LOCK_EX) != 0) {
     release();
-    throw std::runtime_error("cannot lock " + path.string());
+    throw std::runtime_error("cannot lock " + path);
   }
   inode_ = st.st_ino;
 }
@@ -108,4 +109,4 @@ void HeldLock::release() {
 
 HeldLock::~HeldLock() { release(); }
 
-}  // namespace test_support
+}  // namespace platform::testing

@@ -8,11 +8,10 @@
 // namespace and meet the disk as it is: a write past its size fails with "no space".
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-namespace test_support {
+namespace platform::testing {
 
 class SmallDisk {
  public:
@@ -25,15 +24,15 @@ class SmallDisk {
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::string& path() const { return path_; }
   // path() / name, as a string (with the directory's closing slash when name is "").
   std::string operator/(const std::string& name) const;
   // Writes the file `name` until the disk has no byte left.
   void fill(const std::string& name) const;
 
  private:
-  explicit SmallDisk(std::filesystem::path path) : path_(std::move(path)) {}
-  std::filesystem::path path_;
+  explicit SmallDisk(std::string path) : path_(std::move(path)) {}
+  std::string path_;
 };
 
-}  // namespace test_support
+}  // namespace platform::testing

@@ -1,10 +1,13 @@
 // small_disk.cpp - a small tmpfs in a private mount namespace (Linux only).
-#include "tests/support/small_disk.h"
+#include "platform/testing/small_disk.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
+
+#include "platform/testing/files.h"
 
 #ifdef __linux__
 #include <sched.h>
@@ -12,9 +15,9 @@
 #include <sys/mount.h>
 #endif
 
-namespace test_support {
+namespace platform::testing {
 
-std::string SmallDisk::operator/(const std::string& name) const { return (path_ / name).string(); }
+std::string SmallDisk::operator/(const std::string& name) const { return join(path_, name); }
 
 void SmallDisk::fill(const std::string& name) const {
   std::FILE* file = std::fopen((*this / name).c_str(), "wb");
@@ -46,7 +49,7 @@ bool enter_private_namespace(std::string& why_not) {
 
 std::unique_ptr<SmallDisk> SmallDisk::mount(unsigned long bytes, std::string& why_not) {
   if (!enter_private_namespace(why_not)) return nullptr;
-  std::string pattern = (std::filesystem::temp_directory_path() / "bbs-disk-XXXXXX").string();
+  std::string pattern = join(std::filesystem::temp_directory_path().string(), "bbs-disk-XXXXXX");
   if (mkdtemp(pattern.data()) == nullptr) {
     why_not = std::string("mkdtemp: ") + std::strerror(errno);
     return nullptr;
@@ -77,4 +80,4 @@ SmallDisk::~SmallDisk() = default;
 
 #endif
 
-}  // namespace test_support
+}  // namespace platform::testing

@@ -1,12 +1,11 @@
-// test_support_posix.cpp - temporary directories and child processes for tests on POSIX.
+// child_process_posix.cpp - child processes for tests on POSIX.
 //
 // The child's standard output and error go into one pipe, which the parent drains while
 // it waits, so a program that prints cannot stall on a full pipe; the wait is bounded.
-#include "tests/support/test_support.h"
+#include "platform/testing/child_process.h"
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,25 +16,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/testing/host_kind.h"
+
 #include "program_emulator.h"  // generated: BBS_PROGRAM_EMULATOR
 
-namespace test_support {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bbs-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+namespace platform::testing {
 
 bool limits_supported() { return true; }
-
-bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
-
-FifoPeer::FifoPeer(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDWR | O_NONBLOCK)) {
-  if (fd_ < 0) throw std::runtime_error("cannot open the FIFO");
-}
-
-FifoPeer::~FifoPeer() { close(fd_); }
 
 struct ChildProcess::Native {
   pid_t pid = -1;
@@ -65,6 +52,19 @@ int resource_of(Limit::Kind kind) {
   return -1;
 }
 
+// The argument vector execv takes, pointing into `command`.
+std::vector<char*> argv_of(std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void take_wait_status(int status, RunResult& result) {
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
 }  // namespace
 
 std::vector<std::string> program_command(const std::string& program,
@@ -92,9 +92,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   // The command line is made before the fork: the child only calls what is safe there.
   std::vector<std::string> command = program_command(program, args);
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argv_of(command);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -187,9 +185,48 @@ RunResult ChildProcess::wait(int bound_ms) {
     while ((n = read(native_->output_fd, buf, sizeof buf)) > 0)
       result.output.append(buf, static_cast<std::size_t>(n));
   }
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  take_wait_status(status, result);
   return result;
 }
 
-}  // namespace test_support
+std::optional<RunResult> run_with_dead_output(DeadOutput sink, const std::string& program,
+                                              const std::vector<std::string>& args) {
+  int out = -1;
+  if (sink == DeadOutput::full_device) {
+    out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  } else {
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    close(pipe_ends[0]);   // nobody will ever read
+    out = pipe_ends[1];
+  }
+  if (out < 0) return std::nullopt;
+  std::vector<std::string> command = program_command(program, args);
+  std::vector<char*> argv = argv_of(command);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(out, STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult result;
+  take_wait_status(status, result);
+  return result;
+}
+
+std::vector<int> termination_signals() { return {SIGTERM, SIGINT, SIGHUP}; }
+
+const char* termination_signal_name(int signal) {
+  switch (signal) {
+    case SIGTERM: return "Term";
+    case SIGINT: return "Int";
+    case SIGHUP: return "Hup";
+  }
+  return "Other";
+}
+
+}  // namespace platform::testing

@@ -3,7 +3,6 @@
 // it under the lock, and ask whether a program is waiting for it.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,7 +10,7 @@
 #include <windows.h>
 #endif
 
-namespace test_support {
+namespace platform::testing {
 
 class HeldLock {
  public:
@@ -20,7 +19,7 @@ class HeldLock {
   static std::optional<std::string> unusable();
   // Opens `path` (which must exist) and takes the exclusive lock on it (flock, LockFileEx
   // on Windows); throws when it cannot.
-  explicit HeldLock(const std::filesystem::path& path);
+  explicit HeldLock(const std::string& path);
   ~HeldLock();
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
@@ -44,4 +43,4 @@ class HeldLock {
 #endif
 };
 
-}  // namespace test_support
+}  // namespace platform::testing

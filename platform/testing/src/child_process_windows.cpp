@@ -1,4 +1,4 @@
-// test_support_windows.cpp - temporary directories and child processes for tests on Windows.
+// child_process_windows.cpp - child processes for tests on Windows.
 //
 // The child gets its standard input from NUL and writes its standard output and error into
 // one pipe that the parent reads to the end. Its arguments are quoted the way the C
@@ -6,14 +6,15 @@
 // Resource limits have no Windows counterpart: tests that need one skip themselves. The
 // wait is bounded: the pipe is drained while the process runs, and a process still
 // running at the bound is ended.
-#include "tests/support/test_support.h"
+#include "platform/testing/child_process.h"
 
 #include <windows.h>
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
-namespace test_support {
+namespace platform::testing {
 
 namespace {
 
@@ -63,33 +64,9 @@ void append_quoted(std::string& command_line, const std::string& arg) {
 
 }  // namespace
 
-TempDir::TempDir() {
-  static unsigned counter = 0;
-  std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    char name[64];
-    std::snprintf(name, sizeof name, "bbs-test-%lu-%u-%llx", GetCurrentProcessId(), counter++,
-                  static_cast<unsigned long long>(GetTickCount64()));
-    std::error_code ec;
-    if (std::filesystem::create_directory(base / name, ec)) {
-      path_ = base / name;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a temporary directory");
-}
-
 bool limits_supported() { return false; }
 
 std::optional<std::string> limit_unusable(Limit::Kind) { return "needs POSIX resource limits"; }
-
-bool make_fifo(const std::filesystem::path&) { return false; }
-
-FifoPeer::FifoPeer(const std::filesystem::path&) : fd_(-1) {
-  throw std::runtime_error("FIFOs need a POSIX host");
-}
-
-FifoPeer::~FifoPeer() = default;
 
 struct ChildProcess::Native {
   Handle process;
@@ -196,4 +173,16 @@ RunResult ChildProcess::wait(int bound_ms) {
   return result;
 }
 
-}  // namespace test_support
+// Output that cannot be written is met by the POSIX runs only.
+std::optional<RunResult> run_with_dead_output(DeadOutput, const std::string&,
+                                              const std::vector<std::string>&) {
+  return std::nullopt;
+}
+
+// Of the signals that ask a program to end, only SIGTERM is one that a test sends here
+// (and send_signal says it cannot).
+std::vector<int> termination_signals() { return {SIGTERM}; }
+
+const char* termination_signal_name(int signal) { return signal == SIGTERM ? "Term" : "Other"; }
+
+}  // namespace platform::testing
