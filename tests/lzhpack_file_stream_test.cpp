@@ -15,7 +15,6 @@ using lzhpack::BLOCK_SIZE;
 using lzhpack::FileSink;
 using lzhpack::FileSource;
 using platform::DosPath;
-using platform::HostPath;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -86,7 +85,7 @@ TEST(FileSource, RestartGoesBackToWhereTheTextBegins) {
   ASSERT_TRUE(source.skip_lines(1));
   ASSERT_TRUE(source.length());
   {
-    FileSink more(platform::open_host_file(HostPath(dir / "in"), "a"));
+    FileSink more(platform::open_host_file(platform::HostPath(dir / "in"), "a"));
     ASSERT_TRUE(more.write(bytes("later"), 5));
   }
   for (std::size_t piece : {std::size_t{7}, 3 * BLOCK_SIZE}) {

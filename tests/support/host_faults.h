@@ -49,8 +49,6 @@ class HostFaults {
  public:
   HostFaults();
   ~HostFaults();
-  HostFaults(const HostFaults&) = delete;
-  HostFaults& operator=(const HostFaults&) = delete;
 
   // Arms the faults, counted from now on.
   void fail(const std::vector<Fault>& faults);

@@ -23,13 +23,16 @@
 
 namespace platform::host {
 
+// The one place that tells the hosts apart by a constant (the tests skip by it too).
+#ifdef _WIN32
+inline constexpr bool HOST_IS_WINDOWS = true;
+#else
+inline constexpr bool HOST_IS_WINDOWS = false;
+#endif
+
 // Whether a drive letter ("C:") at the start of a path names a drive, kept as written
 // before the components: on Windows; on POSIX "C:" is an ordinary name.
-#ifdef _WIN32
-inline constexpr bool HAS_DRIVES = true;
-#else
-inline constexpr bool HAS_DRIVES = false;
-#endif
+inline constexpr bool HAS_DRIVES = HOST_IS_WINDOWS;
 
 // How many leading characters of a path are kept as written before the components: the
 // drive, where HAS_DRIVES (host_path.cpp).

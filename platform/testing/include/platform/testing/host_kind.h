@@ -2,13 +2,11 @@
 // compile: a test skips with its reason instead of being compiled out.
 #pragma once
 
+#include "platform/host.h"
+
 namespace platform::testing {
 
-#ifdef _WIN32
-inline constexpr bool HOST_IS_WINDOWS = true;
-#else
-inline constexpr bool HOST_IS_WINDOWS = false;
-#endif
+inline constexpr bool HOST_IS_WINDOWS = host::HOST_IS_WINDOWS;
 
 // True when the tests run under AddressSanitizer, which cannot work under an
 // address-space limit.

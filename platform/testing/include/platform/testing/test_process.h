@@ -85,8 +85,6 @@ class ProcessorAffinity {
  public:
   explicit ProcessorAffinity(unsigned count);
   ~ProcessorAffinity();
-  ProcessorAffinity(const ProcessorAffinity&) = delete;
-  ProcessorAffinity& operator=(const ProcessorAffinity&) = delete;
   bool set() const { return set_; }
 
  private:
