@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-// A file that keeps being removed or replaced while this run waits for its lock is
-// given up after this many fresh opens (a failure, never a wrong file).
-constexpr int MAX_REOPENS = 100;
-
 // A long append is sent on to the disk every this many bytes, without waiting, so the
 // flush in finish() has little left to wait for (an expanded text of 10 MB then ends
 // about 5 % sooner).
@@ -26,7 +22,7 @@ bool LockedAppend::open(const DosPath& dos_path, unsigned create_mode) {
   std::optional<HostPath> path = file_path(dos_path);
   if (!path) return false;
   const host::Calls& calls = host::calls();
-  for (int attempt = 0; attempt < MAX_REOPENS; ++attempt) {
+  for (int attempt = 0; attempt < host::MAX_REOPENS_FOR_LOCK; ++attempt) {
     bool created = false;
     // A file this run creates must not be left behind by a signal before the lock is
     // held; when the lock is free, the signals wait from the create on.

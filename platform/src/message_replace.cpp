@@ -14,10 +14,6 @@ namespace platform {
 
 namespace {
 
-// A file that keeps being replaced while this run waits for its lock is given up after
-// this many fresh opens (a failure, never a wrong file).
-constexpr int MAX_REOPENS = 100;
-
 // The copy of `file` into the new file `backup` (created exclusively), flushed to the
 // disk; the copy is removed again when it fails.
 bool copy_to_new_file(File& file, const HostPath& backup) {
@@ -40,7 +36,7 @@ bool copy_to_new_file(File& file, const HostPath& backup) {
 
 File open_locked_for_reading(const HostPath& path) {
   const host::Calls& calls = host::calls();
-  for (int attempt = 0; attempt < MAX_REOPENS; ++attempt) {
+  for (int attempt = 0; attempt < host::MAX_REOPENS_FOR_LOCK; ++attempt) {
     File file(calls.open_shared_for_reading(path.text()));
     if (!file.is_open()) return File();
     int fd = host::descriptor_of(file.get());

@@ -34,6 +34,11 @@ inline constexpr bool HOST_IS_WINDOWS = false;
 // before the components: on Windows; on POSIX "C:" is an ordinary name.
 inline constexpr bool HAS_DRIVES = HOST_IS_WINDOWS;
 
+// A file whose name keeps being given to another file (or that keeps being removed)
+// while a run waits for its lock is given up after this many fresh opens: a failure,
+// never the wrong file (the append's lock and pathline's).
+inline constexpr int MAX_REOPENS_FOR_LOCK = 100;
+
 // How many leading characters of a path are kept as written before the components: the
 // drive, where HAS_DRIVES (host_path.cpp).
 std::size_t kept_prefix_length(std::string_view path);
